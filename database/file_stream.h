@@ -1,0 +1,34 @@
+// A read-only file stream that holds its file exclusively: while it is open, other opens of
+// the same file through this class fail (Windows: no sharing; POSIX: an exclusive lock).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tavimor {
+
+class FileStream {
+ public:
+  virtual ~FileStream() = default;
+  // Opens path for reading; raises FileOpenError with a message naming the file.
+  static std::unique_ptr<FileStream> OpenRead(const std::string& path);
+  // A stream over bytes in memory (tests, fuzzing).
+  static std::unique_ptr<FileStream> FromBytes(std::string bytes);
+
+  virtual std::uint64_t Size() const = 0;
+  // Raises StreamReadError when the position lies past the end.
+  virtual void Seek(std::uint64_t position) = 0;
+  // Reads exactly count bytes or raises StreamReadError.
+  virtual void ReadExact(void* buffer, std::size_t count) = 0;
+};
+
+// The separator between a directory and a file name on this platform.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+}  // namespace tavimor

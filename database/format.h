@@ -1,0 +1,148 @@
+// The on-disk format of TAVIMOR.IDX and TAVIMOR.DAT: every constant, code table and record
+// layout that the readers in this directory and the builder in tools/mkdb share. Nothing here
+// reads or writes a file; docs/FORMAT.md describes the same bytes in prose.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tavimor {
+
+// ---------------------------------------------------------------------------------------------
+// Parts of speech, in the order used everywhere (index slots, data sections, buttons, menus).
+// ---------------------------------------------------------------------------------------------
+inline constexpr int kPosCount = 4;
+inline constexpr std::string_view kPosLetters = "nvar";  // letters of SenseLink::TargetPos
+
+// ---------------------------------------------------------------------------------------------
+// TAVIMOR.IDX
+// ---------------------------------------------------------------------------------------------
+inline constexpr int kPrefixCount = 18252;                     // 26 * 26 * 27 buckets
+inline constexpr std::size_t kPrefixEntrySize = 3;             // unsigned 24-bit offsets
+inline constexpr std::size_t kPrefixTableSize = kPrefixCount * kPrefixEntrySize;  // 54756
+inline constexpr std::size_t kMaxBucketSize = 65535;           // entry search counts in 16 bits
+inline constexpr std::size_t kMaxKeyLength = 50;               // BaseKey holds 50 characters
+inline constexpr int kMaxSenseCount = 101;                     // SenseOffsets slots per part
+inline constexpr std::uint8_t kEntryEnd = 0xFF;                // closes an index entry
+inline constexpr std::uint8_t kTailEnd = ' ';                  // closes an entry head
+
+// Item letters of an index entry body.
+inline constexpr char kDirectItem = 'D';
+inline constexpr char kPluralItem = 'O';      // plural of a noun
+inline constexpr char kVerbFormItem = 'W';    // inflected form of a verb
+inline constexpr char kCompareItem = 'B';     // comparative or superlative of an adjective
+inline constexpr std::string_view kSingleSenseItems = "NVAR";  // one SenseOffset follows
+inline constexpr std::string_view kMultiSenseItems = "nvar";   // count byte, then offsets
+
+// Bucket number of a key's first three characters (c3 is '@' for a two-letter key).
+constexpr int BucketNumber(char c1, char c2, char c3) {
+  return ((c1 - 'A') * 26 + (c2 - 'A')) * 27 + (c3 - '@');
+}
+
+// Where the four word lists at the tail of the index lie, and where the four sections of the
+// data file begin. One particular set of files uses the classic values; a database built by
+// tools/mkdb records its own values in a trailer at the very end of TAVIMOR.IDX.
+struct DatabaseLayout {
+  std::uint32_t ListStart = 0;                 // file offset of the noun list
+  std::array<std::uint32_t, 3> ListSizes{};    // noun, verb, adjective lists in bytes
+  std::uint32_t StemListSize = 0;              // ErEstStems in bytes
+  std::array<std::uint32_t, kPosCount> PosSectionStart{};  // data-file section starts
+
+  // First byte after the stem list.
+  std::uint64_t ListsEnd() const {
+    return std::uint64_t{ListStart} + ListSizes[0] + ListSizes[1] + ListSizes[2] + StemListSize;
+  }
+  bool operator==(const DatabaseLayout&) const = default;
+};
+
+inline constexpr DatabaseLayout kClassicLayout{
+    1795935, {35242, 31364, 1097}, 6276, {0, 3869794, 4358475, 5037131}};
+
+// The layout trailer, little-endian, kTrailerSize bytes, the last bytes of TAVIMOR.IDX:
+//   0  4  magic "TVLT"
+//   4  4  ListStart
+//   8 12  ListSizes (noun, verb, adjective)
+//  20  4  StemListSize
+//  24 16  PosSectionStart (noun, verb, adjective, adverb)
+//  40  2  version (kTrailerVersion)
+//  42  2  trailer size in bytes (kTrailerSize), so that later versions may grow it
+//  44  4  magic "TVLT"
+// A reader looks at the last 8 bytes first: version, size and the closing magic. A file whose
+// last four bytes are not the magic has no trailer and is read with kClassicLayout.
+inline constexpr std::string_view kTrailerMagic = "TVLT";
+inline constexpr std::uint16_t kTrailerVersion = 1;
+inline constexpr std::size_t kTrailerSize = 48;
+
+// ---------------------------------------------------------------------------------------------
+// TAVIMOR.DAT
+// ---------------------------------------------------------------------------------------------
+inline constexpr std::size_t kMaxRecordSize = 1600;   // a record, and each expanded text
+inline constexpr std::size_t kLinkSize = 7;
+inline constexpr int kMaxLinks = 255;
+inline constexpr std::uint8_t kDefinitionEnd = 0xFF;  // closes a record's definition
+inline constexpr std::uint32_t kMaxSenseOffset = 0xFFFFFF;
+
+// A link of a sense record, 7 bytes on disk.
+struct SenseLink {
+  std::uint8_t Relation = 0;       // RelationCode 0..11
+  std::uint32_t TargetOffset = 0;  // 24-bit SenseOffset within the section of TargetPos
+  char TargetPos = 'n';            // 'n', 'v', 'a' or 'r'
+  std::uint8_t SourceWord = 0;     // 0: whole sense; k: only the k-th word of this sense
+  std::uint8_t TargetWord = 0;     // 0: all words of the target; k: only its k-th word
+};
+
+// Decodes / encodes one link at p (kLinkSize bytes).
+SenseLink DecodeLink(const std::uint8_t* p);
+void EncodeLink(const SenseLink& link, std::uint8_t* p);
+
+// Relation codes of the links; 12 names the synonyms view and never occurs in a link.
+enum RelationCode : std::uint8_t {
+  kAntonym = 0,
+  kAttribute = 1,
+  kCause = 2,
+  kDerived = 3,
+  kEntails = 4,
+  kMeronym = 5,
+  kHypernym = 6,
+  kHyponym = 7,
+  kHolonym = 8,
+  kParticiple = 9,
+  kSeeAlso = 10,
+  kSimilar = 11,
+  kSynonymsView = 12,
+};
+inline constexpr int kRelationCount = 12;
+
+// Captions of the Words menu items and tabs, by relation code ("&" marks the access key).
+extern const std::array<std::string_view, 13> RelationCaptions;
+
+// ---------------------------------------------------------------------------------------------
+// Code bytes of compressed texts, shared by index keys and data-file texts.
+// ---------------------------------------------------------------------------------------------
+inline constexpr std::uint8_t kFirstSuffixCode = 1;    // 1..31: SuffixTable
+inline constexpr std::uint8_t kLastSuffixCode = 31;
+inline constexpr std::uint8_t kFirstPlainByte = 32;    // 32..122: the character itself
+inline constexpr std::uint8_t kLastPlainByte = 122;
+inline constexpr std::uint8_t kFirstWordCode = 123;    // 123..148: WordTable
+inline constexpr std::uint8_t kLastWordCode = 148;
+inline constexpr std::uint8_t kSomeoneCode = 149;
+inline constexpr std::uint8_t kSomethingCode = 150;
+inline constexpr std::uint8_t kFirstBigramCode = 151;  // 151..254: BigramTable
+inline constexpr std::uint8_t kLastBigramCode = 254;
+
+// SuffixTable[c] for c in 1..31 (entry 0 is empty). Codes 8 and 16 hold the same piece.
+extern const std::array<std::string_view, 32> SuffixTable;
+// BigramTable[c - kFirstBigramCode] for c in 151..254. Codes 173 and 182 hold the same pair.
+extern const std::array<std::string_view, 104> BigramTable;
+// WordTable[c - kFirstWordCode] for c in 123..148. Code 142 reads its 7-byte slot as the
+// seven characters "having ", and the builder compresses "having " to it.
+extern const std::array<std::string_view, 26> WordTable;
+inline constexpr std::string_view kSomeoneText = "someone ";
+inline constexpr std::string_view kSomethingText = "something ";
+
+// What byte b expands to (empty for 0 and 255).
+std::string_view CodeText(std::uint8_t b);
+
+}  // namespace tavimor

@@ -1,0 +1,21 @@
+// Inflected forms of base words, so that related words are shown in the inflection of the
+// word that was looked up (walked -> strolled, happier -> more cheerful).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morphology/inflection_kind.h"
+
+namespace tavimor {
+
+// Replaces every word of the list by its form for kind (1..6), dropping words without one.
+void InflectWordList(std::vector<std::string>& words, InflectionKind kind);
+// Each returns the form, or an empty string when the word has none.
+std::string PluralForm(std::string_view noun);
+std::string ComparisonForm(std::string_view adjective, InflectionKind kind);
+std::string VerbForm(std::string_view verb, InflectionKind kind);
+std::string RegularVerbForm(std::string_view verb, InflectionKind kind);
+
+}  // namespace tavimor

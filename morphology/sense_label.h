@@ -1,0 +1,13 @@
+// The word shown for a sense that has no definition text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavimor {
+
+// words: the sense's words (at least one); headword: the word whose senses are shown.
+std::string ChooseSenseLabel(const std::vector<std::string>& words, std::string_view headword);
+
+}  // namespace tavimor

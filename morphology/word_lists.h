@@ -1,0 +1,51 @@
+// The irregular-form lists and the -er/-est stem list, loaded from the tail of TAVIMOR.IDX,
+// and the operations through which the morphology reads them.
+//
+// Text layout of a list as held in memory: ";" then entries "KEY\tVALUE;" then (implicitly)
+// the end of the string. Positions are byte offsets into that text; an entry position is the
+// offset of the first character of its key, just after the ";" before it.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavimor {
+
+enum class IrregularList { Noun = 0, Verb = 1, Adjective = 2 };
+
+// Library-wide word lists. Filled by the index loader, never changed afterwards.
+struct WordLists {
+  std::string Lists[3];   // noun, verb, adjective lists, each with its leading ";"
+  std::string ErEstStems; // "STEM;STEM;..." without a leading ";"
+
+  const std::string& List(IrregularList which) const { return Lists[static_cast<int>(which)]; }
+};
+
+// The lists that the morphology operations read. Until some are installed they are empty
+// (every list ";" only), which makes every lookup miss and every rule fall back to suffixes.
+const WordLists& ActiveWordLists();
+// Installs the library-wide lists (the index loader does this); nullptr restores empty lists.
+void InstallWordLists(std::shared_ptr<const WordLists> lists);
+
+// Only this many characters of an entry, counted from the first character of its key, are read.
+inline constexpr std::size_t kMaxEntryLength = 70;
+inline constexpr std::size_t kNoEntry = std::string::npos;
+
+// Position of the first entry at or after start whose key equals key, or kNoEntry.
+std::size_t FindEntry(const std::string& list, std::string_view key, std::size_t start = 0);
+// Position of the first entry whose value equals word (a single word in key form), or kNoEntry.
+std::size_t FindEntryByValue(const std::string& list, std::string_view word);
+// The value of the entry at pos, upper case as stored.
+std::string EntryValue(const std::string& list, std::size_t pos);
+// The key of the entry that holds pos, and its start.
+std::string EntryKey(const std::string& list, std::size_t pos);
+std::size_t EntryStart(const std::string& list, std::size_t pos);
+// Key of the entry just before the one at pos; nullopt for the first entry of the list.
+std::optional<std::string> PreviousEntryKey(const std::string& list, std::size_t pos);
+// True when ErEstStems holds stem + ";" anywhere (a substring test, not anchored).
+bool HasErEstStem(std::string_view stem);
+
+}  // namespace tavimor
