@@ -1,0 +1,36 @@
+// String lists as the window library has them: sorted or in insertion order, comparing
+// without regard to case; a sorted list ignores an entry equal (ignoring case) to one it holds.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+class StringList {
+ public:
+  explicit StringList(bool sorted = false) : sorted_(sorted) {}
+
+  bool Sorted() const { return sorted_; }
+  // Sorted: inserted at its place unless a case-insensitively equal entry exists (then
+  // ignored; returns that entry's index). Unsorted: appended. Returns the entry's index.
+  int Add(const std::string& s);
+  void AddStrings(const std::vector<std::string>& items);
+  void Assign(const std::vector<std::string>& items);  // clear, then Add each
+  void Clear() { items_.clear(); }
+  int Count() const { return static_cast<int>(items_.size()); }
+  const std::string& operator[](int index) const;  // raises EListError when out of range
+  int IndexOf(std::string_view s) const;          // case-insensitive; -1 when absent
+  void Delete(int index);                         // raises EListError when out of range
+  const std::vector<std::string>& Items() const { return items_; }
+
+  // Case-insensitive ordering as the list uses it (ASCII letters folded).
+  static int Compare(std::string_view a, std::string_view b);
+
+ private:
+  bool sorted_;
+  std::vector<std::string> items_;
+};
+
+}  // namespace ui
