@@ -1,0 +1,195 @@
+// TDictBox: the lookup window. A search field with its history, the definition box, a tabbed
+// list of synonyms and related words, four part-of-speech filter buttons, Search, Copy and
+// Close, and a main menu. Written only against the window layer (ui/), so the same window runs
+// on the Win32 backend and on the headless one that the tests and the command-line host use.
+//
+// Life: construct with `new TDictBox()` for a modeless window (it frees itself when it is closed
+// through the window system: DoCLose asks for CloseAction::Free and the form's free hook deletes
+// the TDictBox); a modal window is owned by whoever shows it and deleted after ShowModal.
+// DoDestroy runs exactly once, however the window ends.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/dict_data.h"
+#include "database/index.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/string_list.h"
+#include "ui/types.h"
+
+namespace tavimor {
+
+// Names of the parts of speech in the header lines of the definition text.
+inline constexpr std::array<std::string_view, kPosCount> PosNames = {"Noun", "Verb", "Adjective",
+                                                                     "Adverb"};
+
+// Word classes of a direct entry, by the upper-case form of its class letter; empty when the
+// letter names no class.
+std::string_view DirectClassName(char class_letter);
+
+// The view number of the synonyms view (ViewMenu item 12, after the twelve relations).
+inline constexpr std::uint8_t kSynonymsViewNumber = 12;
+// PosFilter value meaning "all parts of speech".
+inline constexpr std::uint8_t kAllParts = 4;
+// Hiding a window whose list holds more entries than this empties it.
+inline constexpr int kMaxKeptListEntries = 500;
+
+class TDictBox {
+ public:
+  TDictBox();
+  ~TDictBox();
+  TDictBox(const TDictBox&) = delete;
+  TDictBox& operator=(const TDictBox&) = delete;
+
+  ui::Form& Form() { return *form_; }
+
+  // ---- Controls -------------------------------------------------------------------------
+  ui::Label* Word = nullptr;
+  ui::ComboBox* KeyWord = nullptr;
+  ui::Memo* DefBox = nullptr;
+  ui::TabControl* ViewTabs = nullptr;
+  ui::ListBox* Synonyms = nullptr;
+  ui::SpeedButton* NounButton = nullptr;
+  ui::SpeedButton* VerbButton = nullptr;
+  ui::SpeedButton* AdjButton = nullptr;
+  ui::SpeedButton* AdvButton = nullptr;
+  ui::Button* SearchButton = nullptr;
+  ui::Button* CopyButton = nullptr;
+  ui::Button* CloseButton = nullptr;
+
+  // ---- Main menu --------------------------------------------------------------------------
+  ui::MenuItem* MainMenu = nullptr;
+  ui::MenuItem* PartMenu = nullptr;
+  ui::MenuItem* Nouns1 = nullptr;
+  ui::MenuItem* Verbs1 = nullptr;
+  ui::MenuItem* Adjectives1 = nullptr;
+  ui::MenuItem* Adverbs1 = nullptr;
+  ui::MenuItem* ViewMenu = nullptr;
+  ui::MenuItem* Antonyms1 = nullptr;
+  ui::MenuItem* Attribs1 = nullptr;
+  ui::MenuItem* Causes1 = nullptr;
+  ui::MenuItem* Derived1 = nullptr;
+  ui::MenuItem* Entails1 = nullptr;
+  ui::MenuItem* Holonyms1 = nullptr;  // captioned "&Meronyms": the window uses positions
+  ui::MenuItem* Hypernyms1 = nullptr;
+  ui::MenuItem* Hyponyms1 = nullptr;
+  ui::MenuItem* Meronyms1 = nullptr;  // captioned "H&olonyms"
+  ui::MenuItem* Participle1 = nullptr;
+  ui::MenuItem* SeeAlso1 = nullptr;
+  ui::MenuItem* Similar1 = nullptr;
+  ui::MenuItem* Synonyms1 = nullptr;
+  ui::MenuItem* Anagrams1 = nullptr;
+  ui::MenuItem* Options1 = nullptr;
+  ui::MenuItem* RootsOnlyMenu = nullptr;
+  ui::MenuItem* N1 = nullptr;
+  ui::MenuItem* ShowHintsMenu = nullptr;
+  ui::MenuItem* StayOnTopItem = nullptr;
+  ui::MenuItem* Help1 = nullptr;
+  ui::MenuItem* Contents1 = nullptr;
+  ui::MenuItem* BBreak = nullptr;
+  ui::MenuItem* About1 = nullptr;
+
+  // ---- Creation and the menus' state ------------------------------------------------------
+  void DoCreate();
+  void SetView(std::uint8_t view);
+  void UpdatePosButtons();
+  // Reports a failure of an operation: silent for ui::EAbort, otherwise a warning message box.
+  void ShowWindowError(const std::exception& failure);
+
+  // ---- Search and definition display ------------------------------------------------------
+  void DoStuff();
+  void AllowSearch();
+  void ClearResults();
+  // A word for a sense whose definition needs one: a word of the sense's first applying
+  // hypernym, or empty. reader is the data file open for the running search.
+  std::string HypernymWord(const TDatItem& sense, TDictData& reader, int pos);
+
+  // ---- Related-word lists, tabs and filters -----------------------------------------------
+  void ShowRelation(int relation);
+  void TbChanged();
+  void ViewChanged(ui::MenuItem* sender);
+  void ChangeFilter(ui::SpeedButton* sender);
+  void MenuPartOfSpeech(ui::MenuItem* sender);
+  void ShowAllParts();
+  void ShowOnlyRoots();
+
+  // ---- Selection, navigation and copying --------------------------------------------------
+  void MouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y);
+  void KeySelectSense(int key, ui::ShiftState shift, bool& handled);
+  // Selects sense number n (1-based, as numbered in the text) of part of speech pos.
+  void SelectSense(int pos, int n);
+  void EndSenseSelection();
+  void ListSelected();
+  void KeyListSelected(int key, ui::ShiftState shift, bool& handled);
+  void CheckCopyOK();
+  void CopySelection();
+
+  // ---- Options and lifecycle --------------------------------------------------------------
+  void ExitNow();
+  void StayOnTopItemClick();
+  void DoDestroy();
+  void About1Click();
+  void ShowHints();
+  void ShowWN();
+  void KeyDown(int key, ui::ShiftState shift, bool& handled);
+  void DoCLose(ui::CloseAction& action);
+  void ShowHelp();
+  void DoActivate();
+  void CreateParams(ui::CreateParams& params);
+  void DoHide();
+
+  // ---- State ------------------------------------------------------------------------------
+  bool SenseSelected = false;
+  std::uint8_t SelectedSensePos = 0;
+  std::int32_t SelectedSenseIndex = 0;
+  std::string SearchWord;  // at most 255 characters
+  std::uint8_t PosFilter = 0;
+  LookupResult Lookup;
+  ui::StringList AllSynonyms{true};
+  ui::StringList AllTabs{false};
+  ui::StringList ShownSynonyms{true};
+  bool Updating = false;
+  std::array<std::array<bool, kRelationCount>, kPosCount> RelationsByPos{};
+  std::uint8_t CurrentView = 0;
+  std::int32_t StartMinimised = 0;
+  std::uint8_t EntryInflection = 0;
+  bool DirectEntry = false;
+  std::vector<std::unique_ptr<TDatItem>> Senses;
+  bool ModalMode = false;
+  bool CopyToClipboard = false;
+  std::string HeadWord;    // at most 255 characters
+  std::string ChosenWord;  // at most 255 characters
+
+  // Which record of Senses each numbered sense line stands for: SenseLineRecords[p][n - 1] is
+  // the position in Senses of sense n of part of speech p as the text numbers it. A sense that
+  // writes no line takes no number, so numbers and positions differ after it; clicks and keys
+  // reach the record through this table.
+  std::array<std::vector<int>, kPosCount> SenseLineRecords;
+  // The part of speech of each block of the definition text, in text order.
+  std::vector<int> BlockPos;
+
+ private:
+  // The part of speech of the block that holds position pos of the definition text.
+  int BlockPosAt(const std::string& text, int pos) const;
+  // Enter on the line that holds the caret, also used by Up and Down.
+  void SelectSenseAtCaret();
+  // The sense line at the caret as a left-button release there handles it.
+  void HandleSenseClick();
+  void UpdateCopyAfterSelectionKey();
+  void PutList(const std::vector<std::string>& items);
+  void SelectTabCaption(std::string_view caption);
+  bool ReturnMode() const { return ModalMode && !CopyToClipboard; }
+
+  std::unique_ptr<ui::Form> form_;
+  std::array<ui::SpeedButton*, kPosCount> pos_buttons_{};
+  bool destroyed_ = false;
+};
+
+}  // namespace tavimor
