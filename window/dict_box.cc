@@ -5,8 +5,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "database/errors.h"
 #include "database/format.h"
+#if __has_include("library/about_box.h")  // until the About box lands
 #include "library/about_box.h"
+#define TAVIMOR_HAVE_ABOUT_BOX 1
+#endif
 #include "library/state.h"
 #include "morphology/inflection.h"
 #include "morphology/sense_label.h"
@@ -1025,9 +1029,11 @@ void TDictBox::DoDestroy() {
 }
 
 void TDictBox::About1Click() {
+#ifdef TAVIMOR_HAVE_ABOUT_BOX
   TAboutBox about;
   about.Form().SetStayOnTop(form_->StayOnTop());
   about.Form().ShowModal();
+#endif
 }
 
 void TDictBox::ShowHints() {
