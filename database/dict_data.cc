@@ -1,1 +1,100 @@
-// implemented in a following commit
+#include "database/dict_data.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "database/errors.h"
+#include "database/text_expansion.h"
+
+namespace tavimor {
+
+void TDatItem::SetLinks(std::uint8_t count, const std::uint8_t* source) {
+  LinkCount = count;
+  Links.clear();
+  Links.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) Links.push_back(DecodeLink(source + kLinkSize * i));
+}
+
+void TDatItem::SetLinksFrom() {
+  for (const SenseLink& link : Links) {
+    if (link.Relation >= kRelationCount) continue;  // no such relation: nothing to flag
+    if (link.SourceWord == 0 || link.SourceWord == KeyWordNumber)
+      HasRelation[link.Relation] = true;
+  }
+}
+
+TDictData::TDictData(const std::string& path) : TDictData(FileStream::OpenRead(path)) {}
+
+TDictData::TDictData(std::unique_ptr<FileStream> stream) : stream_(std::move(stream)) {
+  if (!stream_) throw StreamReadError("No stream on the data file");
+  file_size_ = static_cast<std::int64_t>(stream_->Size());
+}
+
+std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
+  const auto size = static_cast<std::uint64_t>(file_size_);
+  auto bad = [&](const std::string& why) {
+    return FormatError("The data file is damaged: the record at offset " +
+                       std::to_string(position) + " " + why);
+  };
+  if (position >= size)
+    throw FormatError("The data file is damaged: a record is wanted at offset " +
+                      std::to_string(position) + ", at or past its end (" +
+                      std::to_string(size) + " bytes)");
+
+  // A record is at most kMaxRecordSize bytes; near the end of the file only what is there.
+  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxRecordSize,
+                                                                          size - position));
+  std::string record(n, '\0');
+  stream_->Seek(position);
+  stream_->ReadExact(record.data(), n);
+  ++record_reads_;
+
+  auto item = std::make_unique<TDatItem>();
+
+  // The words: a compressed text up to the first NUL.
+  const std::size_t words_end = record.find('\0');
+  if (words_end == std::string::npos || words_end + 1 >= n)
+    throw bad("ends inside its words");
+  std::string words = ExpandText(std::string_view(record).substr(0, words_end));
+  if (words.size() > kMaxRecordSize) throw bad("has words longer than 1600 characters");
+  // Blanks separate the words, underscores stand for blanks inside a word. The first
+  // character stays as it is.
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (words[i] == ' ')
+      words[i] = '\0';
+    else if (words[i] == '_')
+      words[i] = ' ';
+  }
+  for (std::size_t begin = 0; begin < words.size();) {
+    std::size_t stop = words.find('\0', begin);
+    if (stop == std::string::npos) stop = words.size();
+    item->Words.push_back(words.substr(begin, stop - begin));
+    begin = stop + 1;
+  }
+
+  // The links, 7 bytes each.
+  const std::size_t count_at = words_end + 1;
+  const auto count = static_cast<std::uint8_t>(record[count_at]);
+  const std::size_t links_at = count_at + 1;
+  if (links_at + kLinkSize * count > n) throw bad("ends inside its links");
+  item->SetLinks(count, reinterpret_cast<const std::uint8_t*>(record.data()) + links_at);
+
+  // The definition, closed by 0xFF.
+  const std::size_t gloss_at = links_at + kLinkSize * count;
+  const std::size_t gloss_end = record.find(static_cast<char>(kDefinitionEnd), gloss_at);
+  if (gloss_end == std::string::npos) throw bad("has no end of its definition");
+  std::string gloss = ExpandText(std::string_view(record).substr(gloss_at, gloss_end - gloss_at));
+  if (gloss.size() > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
+  for (std::size_t i = 1; i < gloss.size(); ++i)
+    if (gloss[i] == '_') gloss[i] = ' ';
+  item->Gloss = std::move(gloss);
+  return item;
+}
+
+int RelationFromCaption(std::string_view caption) {
+  for (int code = 0; code < kRelationCount; ++code)
+    if (RelationCaptions[code] == caption) return code;
+  return -1;
+}
+
+}  // namespace tavimor

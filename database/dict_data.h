@@ -55,9 +55,12 @@ class TDictData {
   std::unique_ptr<TDatItem> ReadItem(std::uint64_t position);
 
   std::int64_t FileSize() const { return file_size_; }
+  // Number of records read since construction, one file read each (tests and benchmarks).
+  std::uint64_t RecordReads() const { return record_reads_; }
 
  private:
   std::int64_t file_size_ = 0;
+  std::uint64_t record_reads_ = 0;
   std::unique_ptr<FileStream> stream_;
 };
 

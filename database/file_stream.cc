@@ -1,1 +1,193 @@
-// implemented in a following commit
+#include "database/file_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "database/errors.h"
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace tavimor {
+
+namespace {
+
+std::string PositionText(std::uint64_t position) { return std::to_string(position); }
+
+// A stream over bytes held in memory; used by tests and fuzzers in place of a file.
+class MemoryStream final : public FileStream {
+ public:
+  explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  std::uint64_t Size() const override { return bytes_.size(); }
+
+  void Seek(std::uint64_t position) override {
+    if (position > bytes_.size())
+      throw StreamReadError("Seek to offset " + PositionText(position) +
+                            " past the end of the stream (" + PositionText(bytes_.size()) +
+                            " bytes)");
+    position_ = static_cast<std::size_t>(position);
+  }
+
+  void ReadExact(void* buffer, std::size_t count) override {
+    if (count > bytes_.size() - position_)
+      throw StreamReadError("Read of " + std::to_string(count) + " bytes at offset " +
+                            PositionText(position_) + " runs past the end of the stream");
+    if (count != 0) std::memcpy(buffer, bytes_.data() + position_, count);
+    position_ += count;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t position_ = 0;
+};
+
+#ifdef _WIN32
+
+// Opened without sharing, so that every other open of the file fails while this one lives.
+class Win32FileStream final : public FileStream {
+ public:
+  Win32FileStream(HANDLE handle, std::string path, std::uint64_t size)
+      : handle_(handle), path_(std::move(path)), size_(size) {}
+  ~Win32FileStream() override { CloseHandle(handle_); }
+  Win32FileStream(const Win32FileStream&) = delete;
+  Win32FileStream& operator=(const Win32FileStream&) = delete;
+
+  std::uint64_t Size() const override { return size_; }
+
+  void Seek(std::uint64_t position) override {
+    if (position > size_)
+      throw StreamReadError("Seek to offset " + PositionText(position) + " past the end of " +
+                            path_);
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(position);
+    if (!SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN))
+      throw StreamReadError("Cannot seek in " + path_);
+  }
+
+  void ReadExact(void* buffer, std::size_t count) override {
+    auto* out = static_cast<char*>(buffer);
+    while (count > 0) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+      DWORD got = 0;
+      if (!ReadFile(handle_, out, chunk, &got, nullptr))
+        throw StreamReadError("Cannot read from " + path_);
+      if (got == 0) throw StreamReadError("Unexpected end of file in " + path_);
+      out += got;
+      count -= got;
+    }
+  }
+
+ private:
+  HANDLE handle_;
+  std::string path_;
+  std::uint64_t size_;
+};
+
+#else
+
+// Holds an exclusive advisory lock for its lifetime, so that a second open of the same file
+// through this class fails, as it does on Windows without sharing.
+class PosixFileStream final : public FileStream {
+ public:
+  PosixFileStream(int fd, std::string path, std::uint64_t size)
+      : fd_(fd), path_(std::move(path)), size_(size) {}
+  ~PosixFileStream() override { ::close(fd_); }  // closing releases the lock
+  PosixFileStream(const PosixFileStream&) = delete;
+  PosixFileStream& operator=(const PosixFileStream&) = delete;
+
+  std::uint64_t Size() const override { return size_; }
+
+  void Seek(std::uint64_t position) override {
+    if (position > size_)
+      throw StreamReadError("Seek to offset " + PositionText(position) + " past the end of " +
+                            path_);
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(-1))
+      throw StreamReadError("Cannot seek in " + path_ + ": " + std::strerror(errno));
+  }
+
+  void ReadExact(void* buffer, std::size_t count) override {
+    auto* out = static_cast<char*>(buffer);
+    while (count > 0) {
+      const ssize_t got = ::read(fd_, out, count);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        throw StreamReadError("Cannot read from " + path_ + ": " + std::strerror(errno));
+      }
+      if (got == 0) throw StreamReadError("Unexpected end of file in " + path_);
+      out += got;
+      count -= static_cast<std::size_t>(got);
+    }
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+  std::uint64_t size_;
+};
+
+#endif
+
+}  // namespace
+
+std::unique_ptr<FileStream> FileStream::OpenRead(const std::string& path) {
+#ifdef _WIN32
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    std::string why = "cannot open";
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+      why = "file not found";
+    else if (error == ERROR_SHARING_VIOLATION)
+      why = "file is in use";
+    else if (error == ERROR_ACCESS_DENIED)
+      why = "access denied";
+    throw FileOpenError("Cannot open file " + path + " (" + why + ")");
+  }
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle, &size)) {
+    CloseHandle(handle);
+    throw FileOpenError("Cannot open file " + path + " (size unknown)");
+  }
+  return std::make_unique<Win32FileStream>(handle, path,
+                                           static_cast<std::uint64_t>(size.QuadPart));
+#else
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    throw FileOpenError("Cannot open file " + path + " (" + std::strerror(error) + ")");
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK)
+      throw FileOpenError("Cannot open file " + path + " (file is in use)");
+    throw FileOpenError("Cannot open file " + path + " (" + std::strerror(error) + ")");
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw FileOpenError("Cannot open file " + path + " (not a regular file)");
+  }
+  return std::make_unique<PosixFileStream>(fd, path, static_cast<std::uint64_t>(info.st_size));
+#endif
+}
+
+std::unique_ptr<FileStream> FileStream::FromBytes(std::string bytes) {
+  return std::make_unique<MemoryStream>(std::move(bytes));
+}
+
+}  // namespace tavimor

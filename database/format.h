@@ -36,7 +36,9 @@ inline constexpr char kCompareItem = 'B';     // comparative or superlative of a
 inline constexpr std::string_view kSingleSenseItems = "NVAR";  // one SenseOffset follows
 inline constexpr std::string_view kMultiSenseItems = "nvar";   // count byte, then offsets
 
-// Bucket number of a key's first three characters (c3 is '@' for a two-letter key).
+// Bucket number of a key's first three characters (c3 is '@' for a two-letter key). Bucket i
+// runs from prefix-table entry i up to entry i + 1; the last bucket (ZZZ) has no following
+// entry and ends where the word lists begin (DatabaseLayout::ListStart).
 constexpr int BucketNumber(char c1, char c2, char c3) {
   return ((c1 - 'A') * 26 + (c2 - 'A')) * 27 + (c3 - '@');
 }
@@ -70,10 +72,19 @@ inline constexpr DatabaseLayout kClassicLayout{
 //  42  2  trailer size in bytes (kTrailerSize), so that later versions may grow it
 //  44  4  magic "TVLT"
 // A reader looks at the last 8 bytes first: version, size and the closing magic. A file whose
-// last four bytes are not the magic has no trailer and is read with kClassicLayout.
+// last four bytes are not the magic has no trailer and is read with kClassicLayout. A trailer
+// is accepted only when its version is known, its size is kTrailerSize, it begins with the
+// magic too, the lists lie between the end of the prefix table and the trailer, the noun
+// section begins at 0 and the section starts do not descend.
 inline constexpr std::string_view kTrailerMagic = "TVLT";
 inline constexpr std::uint16_t kTrailerVersion = 1;
 inline constexpr std::size_t kTrailerSize = 48;
+
+// Writes the kTrailerSize bytes of the trailer (current version) that records layout, at p.
+void EncodeTrailer(const DatabaseLayout& layout, std::uint8_t* p);
+// Reads the layout fields of the trailer at p (kTrailerSize bytes). Checks nothing: the index
+// loader validates the magic, version, size and values.
+DatabaseLayout DecodeTrailer(const std::uint8_t* p);
 
 // ---------------------------------------------------------------------------------------------
 // TAVIMOR.DAT

@@ -1,1 +1,398 @@
-// implemented in a following commit
+#include "database/index.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "database/errors.h"
+#include "database/key_compression.h"
+#include "morphology/base_candidates.h"
+#include "morphology/word_key.h"
+
+namespace tavimor {
+
+namespace {
+
+// A damaged index may hold "O", "W" and "B" items that lead back to themselves, or fan out to
+// many others. These bounds keep such an index from recursing without end: a chain of
+// inflection items deeper than kMaxChainDepth, or one that comes back to a key already on it,
+// is not followed; and one top-level lookup makes at most kMaxLookupsPerSearch lookups in all.
+// Well-formed entries need a chain of one or two and a few dozen lookups at most.
+constexpr std::size_t kMaxChainDepth = 8;
+constexpr int kMaxLookupsPerSearch = 512;
+// Buckets kept during one open search; a search touches a handful of prefixes, so the cache
+// never evicts in practice (the bound only limits memory for a damaged index).
+constexpr std::size_t kMaxCachedBuckets = 32;
+
+std::uint32_t Get24(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+}
+std::uint16_t Get16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+bool IsKeyLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+int CountOf(std::string_view text, char c) {
+  return static_cast<int>(std::count(text.begin(), text.end(), c));
+}
+
+// Whether a verb form whose working word does not end in "s" is still the -s form of its base:
+// one or two "S" more (or fewer) than the base as stored, as many "D", and not much longer.
+bool LooksLikeSForm(std::string_view key, std::string_view base) {
+  const int s_diff = std::abs(CountOf(key, 'S') - CountOf(base, 'S'));
+  return (s_diff == 1 || s_diff == 2) && CountOf(key, 'D') == CountOf(base, 'D') &&
+         static_cast<long>(key.size()) - static_cast<long>(base.size()) < 4;
+}
+
+std::string CutToKeyLength(std::string_view text) {
+  return std::string(text.substr(0, kMaxKeyLength));
+}
+
+// Reads the layout trailer at the end of the file, if there is one. Raises FormatError with
+// the reason when the trailer is present but unusable.
+DatabaseLayout ReadLayout(FileStream& in, std::uint64_t size, const std::string& path) {
+  auto bad = [&](const std::string& why) {
+    return FormatError("The index file " + path + " is damaged: " + why);
+  };
+  if (size < 8) return kClassicLayout;
+  std::uint8_t tail[8];
+  in.Seek(size - 8);
+  in.ReadExact(tail, 8);
+  if (std::string_view(reinterpret_cast<const char*>(tail + 4), 4) != kTrailerMagic)
+    return kClassicLayout;
+
+  const std::uint16_t version = Get16(tail);
+  const std::uint16_t trailer_size = Get16(tail + 2);
+  if (version != kTrailerVersion)
+    throw bad("its layout trailer has version " + std::to_string(version) +
+              ", which this program cannot read");
+  if (trailer_size != kTrailerSize)
+    throw bad("its layout trailer gives a size of " + std::to_string(trailer_size) +
+              " bytes instead of " + std::to_string(kTrailerSize));
+  if (trailer_size > size) throw bad("its layout trailer is longer than the file");
+
+  std::uint8_t t[kTrailerSize];
+  in.Seek(size - trailer_size);
+  in.ReadExact(t, trailer_size);
+  if (std::string_view(reinterpret_cast<const char*>(t), 4) != kTrailerMagic)
+    throw bad("its layout trailer does not begin with its magic bytes");
+
+  const DatabaseLayout layout = DecodeTrailer(t);
+
+  if (layout.ListStart < kPrefixTableSize)
+    throw bad("its word lists would begin inside the prefix table (offset " +
+              std::to_string(layout.ListStart) + ")");
+  if (layout.ListsEnd() > size - trailer_size)
+    throw bad("its word lists would end at offset " + std::to_string(layout.ListsEnd()) +
+              ", past the " + std::to_string(size - trailer_size) +
+              " bytes before the layout trailer");
+  if (layout.PosSectionStart[0] != 0)
+    throw bad("its noun section of the data file does not begin at offset 0");
+  for (int i = 1; i < kPosCount; ++i)
+    if (layout.PosSectionStart[i] < layout.PosSectionStart[i - 1])
+      throw bad("its data-file sections are not in ascending order");
+  return layout;
+}
+
+// A list as the morphology reads it: what the file holds, up to the first NUL (a list that is
+// shorter than its room in the file is padded with NULs).
+std::string ListText(std::string bytes) {
+  const std::size_t nul = bytes.find('\0');
+  if (nul != std::string::npos) bytes.resize(nul);
+  return bytes;
+}
+
+}  // namespace
+
+struct TIndex::Search {
+  std::vector<std::string> chain;  // keys whose inflection items are being followed
+  int lookups = 0;
+};
+
+void LookupResult::Clear() {
+  for (auto& slot : Slots) slot = PosSenses{};
+}
+
+TIndex::TIndex(std::string directory, std::unique_ptr<FileStream> stream)
+    : directory_(std::move(directory)) {
+  // Held here so that it is released on every way out of the constructor.
+  const std::unique_ptr<FileStream> in = std::move(stream);
+  if (!in) throw StreamReadError("No stream on " + IndexPath());
+  const std::uint64_t size = in->Size();
+  layout_ = ReadLayout(*in, size, IndexPath());
+  if (size < layout_.ListsEnd())
+    throw FormatError("The index file " + IndexPath() + " is damaged: it is shorter (" +
+                      std::to_string(size) + " bytes) than its layout (" +
+                      std::to_string(layout_.ListsEnd()) + " bytes)");
+
+  prefix_table_.assign(kPrefixTableSize, '\0');
+  in->Seek(0);
+  in->ReadExact(prefix_table_.data(), kPrefixTableSize);
+
+  auto lists = std::make_shared<WordLists>();
+  in->Seek(layout_.ListStart);
+  auto read_text = [&](std::uint32_t count) {
+    std::string bytes(count, '\0');
+    in->ReadExact(bytes.data(), count);
+    return ListText(std::move(bytes));
+  };
+  // Each irregular-form list gets a leading ";" so that even its first entry can be found by
+  // searching for ";" + key + TAB.
+  for (int i = 0; i < 3; ++i) lists->Lists[i] = ";" + read_text(layout_.ListSizes[i]);
+  lists->ErEstStems = read_text(layout_.StemListSize);
+  lists_ = std::move(lists);
+  InstallWordLists(lists_);
+}
+
+TIndex::~TIndex() {
+  if (lists_ && &ActiveWordLists() == lists_.get()) InstallWordLists(nullptr);
+}
+
+std::string TIndex::IndexPath() const {
+  return directory_ + kPathSeparator + "TAVIMOR.IDX";
+}
+
+void TIndex::OpenIndex() {
+  CloseIndex();
+  stream_ = FileStream::OpenRead(IndexPath());
+}
+
+void TIndex::OpenIndexFrom(std::unique_ptr<FileStream> stream) {
+  CloseIndex();
+  stream_ = std::move(stream);
+}
+
+void TIndex::CloseIndex() {
+  stream_.reset();
+  bucket_cache_.clear();
+}
+
+std::uint32_t TIndex::PrefixEntry(int bucket) const {
+  return Get24(reinterpret_cast<const std::uint8_t*>(prefix_table_.data()) +
+               kPrefixEntrySize * static_cast<std::size_t>(bucket));
+}
+
+std::shared_ptr<const std::string> TIndex::FetchBucket(std::uint32_t start,
+                                                       std::uint32_t length) {
+  for (const CachedBucket& cached : bucket_cache_)
+    if (cached.Start == start && cached.Bytes->size() == length) return cached.Bytes;
+  if (!stream_) throw StreamReadError("The index file " + IndexPath() + " is not open");
+  std::string bytes(length, '\0');
+  stream_->Seek(start);
+  stream_->ReadExact(bytes.data(), length);
+  ++bucket_reads_;
+  auto shared = std::make_shared<const std::string>(std::move(bytes));
+  if (bucket_cache_.size() >= kMaxCachedBuckets) bucket_cache_.erase(bucket_cache_.begin());
+  bucket_cache_.push_back({start, shared});
+  return shared;
+}
+
+bool TIndex::LookupWord(std::string_view word, LookupResult& result,
+                        std::optional<std::string>& direct_text, bool use_morphology,
+                        std::uint8_t& entry_inflection) {
+  Search search;
+  if (!word.empty()) word.remove_suffix(1);  // the extra character the caller appends
+  return Lookup(word, result, direct_text, use_morphology, entry_inflection, search);
+}
+
+// One lookup of a whole word (no extra character): the typed word, a base form named by an
+// inflection item, or a base-form candidate.
+bool TIndex::Lookup(std::string_view word, LookupResult& result,
+                    std::optional<std::string>& direct_text, bool use_morphology,
+                    std::uint8_t& entry_inflection, Search& search) {
+  const std::string key = WordKey(word);
+  entry_inflection = 0;
+  direct_text.reset();
+  const std::string working_word = AsciiLower(word);
+
+  if (key.size() < 2 || key.size() > kMaxKeyLength) return false;
+  for (std::size_t i = 0; i < std::min<std::size_t>(3, key.size()); ++i)
+    if (!IsKeyLetter(key[i])) return false;
+  if (++search.lookups > kMaxLookupsPerSearch) return false;
+  if (search.chain.size() >= kMaxChainDepth ||
+      std::find(search.chain.begin(), search.chain.end(), key) != search.chain.end())
+    return false;
+
+  const int bucket_number = BucketNumber(key[0], key[1], key.size() > 2 ? key[2] : '@');
+  const std::uint32_t start = PrefixEntry(bucket_number);
+  // The table has no entry after the last bucket's; that bucket ends where the lists begin.
+  const std::uint32_t end = bucket_number + 1 < kPrefixCount ? PrefixEntry(bucket_number + 1)
+                                                             : layout_.ListStart;
+  if (end == start) return false;  // empty bucket: no fallback either
+  // A damaged table: the bucket is treated as empty rather than read out of range.
+  if (end < start || start < kPrefixTableSize || end > layout_.ListStart ||
+      end - start > kMaxBucketSize)
+    return false;
+
+  const std::shared_ptr<const std::string> held = FetchBucket(start, end - start);
+  const std::string& bucket = *held;
+
+  // Find the entry's head; body is the offset of the first byte after it.
+  std::size_t body = std::string::npos;
+  if (key.size() <= 3) {
+    if (!bucket.empty() && bucket[0] == static_cast<char>(kTailEnd)) body = 1;
+  } else {
+    const std::string tail = CompressKey(AsciiLower(std::string_view(key).substr(3))) +
+                             static_cast<char>(kTailEnd);
+    if (bucket.compare(0, tail.size(), tail) == 0) {
+      body = tail.size();
+    } else {
+      const std::string pattern = static_cast<char>(kEntryEnd) + tail;
+      if (bucket.size() > pattern.size()) {
+        const std::size_t at = bucket.find(pattern);
+        if (at != std::string::npos) body = at + pattern.size();
+      }
+    }
+  }
+
+  bool found = false;
+  if (body != std::string::npos) {
+    if (body < bucket.size() && bucket[body] == kDirectItem) {
+      const std::size_t text_start = body + 1;
+      std::size_t text_end = text_start;
+      while (text_end < bucket.size() && bucket[text_end] != '\0' &&
+             static_cast<std::uint8_t>(bucket[text_end]) != kEntryEnd)
+        ++text_end;
+      direct_text = bucket.substr(text_start, text_end - text_start);
+      result.Slots[0].BaseKey = CutToKeyLength(working_word);
+      found = true;
+    } else {
+      search.chain.push_back(key);
+      try {
+        ReadItems(bucket, body, key, working_word, result, direct_text, entry_inflection,
+                  search, found);
+      } catch (...) {
+        search.chain.pop_back();
+        throw;
+      }
+      search.chain.pop_back();
+    }
+  }
+
+  if (use_morphology && !direct_text)
+    Fallback(key, working_word, result, direct_text, entry_inflection, search, found);
+  return found;
+}
+
+void TIndex::ReadItems(const std::string& bucket, std::size_t body, std::string_view key,
+                       std::string_view working_word, LookupResult& result,
+                       std::optional<std::string>& direct_text,
+                       std::uint8_t& entry_inflection, Search& search, bool& found) {
+  const std::size_t length = bucket.size();
+  auto byte_at = [&](std::size_t i) -> std::uint8_t {
+    return i < length ? static_cast<std::uint8_t>(bucket[i]) : 0;
+  };
+  std::size_t p = body;
+  // At least one item is read; items follow each other up to the 0xFF (or the bucket's end).
+  // A damaged item (unknown letter, bad count, cut off by the bucket's end) ends the entry
+  // without touching the result.
+  do {
+    const char letter = static_cast<char>(byte_at(p));
+    const std::size_t single = kSingleSenseItems.find(letter);
+    const std::size_t multi = kMultiSenseItems.find(letter);
+    if (single != std::string_view::npos || multi != std::string_view::npos) {
+      const int slot = static_cast<int>(single != std::string_view::npos ? single : multi);
+      std::size_t q = p + 1;
+      unsigned count = 1;
+      if (multi != std::string_view::npos) {
+        if (q >= length) return;
+        count = byte_at(q++);
+        if (count == 0 || count > kMaxSenseCount) return;
+      }
+      if (q + 3 * std::size_t{count} > length) return;
+      PosSenses& target = result.Slots[slot];
+      target.SenseCount = static_cast<std::uint8_t>(count);
+      target.BaseKey = CutToKeyLength(key);
+      for (unsigned i = 0; i < count; ++i)
+        target.SenseOffsets[i] =
+            Get24(reinterpret_cast<const std::uint8_t*>(bucket.data()) + q + 3 * i);
+      found = true;
+      p = q + 3 * std::size_t{count};
+    } else if (letter == kPluralItem || letter == kVerbFormItem || letter == kCompareItem) {
+      const std::size_t nul = bucket.find('\0', p + 1);
+      if (nul == std::string::npos) return;
+      const std::string base = bucket.substr(p + 1, nul - p - 1);
+      LookupResult temporary;
+      found = Lookup(base, temporary, direct_text, false, entry_inflection, search);
+      PosSenses* slot = nullptr;
+      InflectionKind kind = Base;
+      if (letter == kPluralItem) {
+        slot = &result.Slots[0];
+        kind = Plural;
+        *slot = temporary.Slots[0];
+      } else if (letter == kVerbFormItem) {
+        slot = &result.Slots[1];
+        if (working_word.find("ing") != std::string_view::npos)
+          kind = IngForm;
+        else if (!working_word.empty() && working_word.back() == 's')
+          kind = ThirdPerson;
+        else if (LooksLikeSForm(key, base))
+          kind = ThirdPerson;
+        else
+          kind = PastForm;
+        *slot = temporary.Slots[1];
+      } else {
+        slot = &result.Slots[2];
+        kind = key.size() >= 2 && key.substr(key.size() - 2) == "ER" ? Comparative : Superlative;
+        *slot = temporary.Slots[2];
+      }
+      slot->Inflection = kind;
+      p = nul + 1;
+    } else {
+      return;
+    }
+  } while (byte_at(p) != kEntryEnd && byte_at(p) != 0);
+}
+
+void TIndex::Fallback(std::string_view key, std::string_view working_word, LookupResult& result,
+                      std::optional<std::string>& direct_text, std::uint8_t& entry_inflection,
+                      Search& search, bool& found) {
+  // One temporary for all stages and candidates, taken once: a candidate's lookup fills only
+  // the slots its entry concerns, and the stage reads the one slot it is about.
+  LookupResult temporary = result;
+  CandidateList list;
+
+  auto run_stage = [&](int slot, char word_class, InflectionKind kind) {
+    for (const std::string& candidate : list) {
+      bool found_here =
+          Lookup(candidate, temporary, direct_text, false, entry_inflection, search) &&
+          !temporary.Slots[slot].Empty();
+      if (found_here) {
+        result.Slots[slot] = temporary.Slots[slot];
+        result.Slots[slot].Inflection = kind;
+      }
+      if (direct_text) {
+        // A direct entry answers only when it is of the word class this stage is about.
+        const char first = direct_text->empty() ? '\0' : (*direct_text)[0];
+        if (first == word_class || first == word_class - 'A' + 'a') {
+          entry_inflection = kind;
+          result.Slots[0].BaseKey = CutToKeyLength(candidate);
+          found_here = true;
+        } else {
+          direct_text.reset();
+        }
+      }
+      found = found || found_here;
+      if (found_here) break;
+    }
+    list.clear();
+  };
+
+  if (result.Slots[1].Empty()) {
+    InflectionKind kind = Base;
+    VerbBaseCandidates(working_word, list, kind);
+    run_stage(1, 'V', kind);
+  }
+  if (result.Slots[2].Empty() && !direct_text) {
+    InflectionKind kind = Base;
+    AdjectiveBaseCandidates(working_word, list, kind);
+    run_stage(2, 'A', kind);
+  }
+  if (result.Slots[0].Empty() && !direct_text) {
+    NounBaseCandidates(key, list);
+    run_stage(0, 'N', Plural);
+  }
+}
+
+}  // namespace tavimor

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/file_stream.h"
 #include "database/format.h"
@@ -46,10 +47,21 @@ class TIndex {
   void OpenIndex();   // opens directory + separator + "TAVIMOR.IDX"; raises FileOpenError
   void CloseIndex();  // safe after a failed OpenIndex
 
-  // word: the typed word followed by one extra character that the lookup drops.
+  // Looks a word up and fills the slots of result that its entry, its inflection items or
+  // (with use_morphology) the base-form fallback concern; other slots keep what the caller put
+  // there. word is the typed word followed by one extra character that the lookup drops (the
+  // window appends a blank). direct_text receives the definitions of a direct entry;
+  // entry_inflection how the word relates to that entry's headword when a base-form candidate
+  // reached it. Requires an open search (OpenIndex). Returns whether the word was found.
+  // A damaged index gives "not found" for the parts it damages, never a read outside the file.
   bool LookupWord(std::string_view word, LookupResult& result,
                   std::optional<std::string>& direct_text, bool use_morphology,
                   std::uint8_t& entry_inflection);
+
+  // Starts a search over a stream that is already open (tests, fuzzing): the same state as
+  // after OpenIndex, with an empty bucket cache.
+  void OpenIndexFrom(std::unique_ptr<FileStream> stream);
+  bool IsOpen() const { return stream_ != nullptr; }
 
   const DatabaseLayout& Layout() const { return layout_; }
   const std::string& IndexDirectory() const { return directory_; }
@@ -57,16 +69,34 @@ class TIndex {
   std::uint64_t BucketReads() const { return bucket_reads_; }
 
  private:
-  // implementation detail owned by the database code
-  struct Impl;
+  struct Search;  // the state that one top-level lookup shares with its recursive calls
+  struct CachedBucket {
+    std::uint32_t Start = 0;
+    std::shared_ptr<const std::string> Bytes;
+  };
+
+  bool Lookup(std::string_view word, LookupResult& result,
+              std::optional<std::string>& direct_text, bool use_morphology,
+              std::uint8_t& entry_inflection, Search& search);
+  void ReadItems(const std::string& bucket, std::size_t body, std::string_view key,
+                 std::string_view working_word, LookupResult& result,
+                 std::optional<std::string>& direct_text, std::uint8_t& entry_inflection,
+                 Search& search, bool& found);
+  void Fallback(std::string_view key, std::string_view working_word, LookupResult& result,
+                std::optional<std::string>& direct_text, std::uint8_t& entry_inflection,
+                Search& search, bool& found);
+  // The bucket's bytes from the cache of this search, or read from the file into it.
+  std::shared_ptr<const std::string> FetchBucket(std::uint32_t start, std::uint32_t length);
+  std::uint32_t PrefixEntry(int bucket) const;
+  std::string IndexPath() const;
+
   std::string directory_;
   DatabaseLayout layout_ = kClassicLayout;
-  std::string prefix_table_;
-  std::unique_ptr<FileStream> stream_;
-  std::string bucket_cache_;
-  std::int64_t cached_bucket_start_ = -1;
+  std::string prefix_table_;                 // kPrefixTableSize bytes
+  std::unique_ptr<FileStream> stream_;       // open between OpenIndex and CloseIndex only
+  std::vector<CachedBucket> bucket_cache_;   // buckets read during the open search
   std::uint64_t bucket_reads_ = 0;
-  std::shared_ptr<const WordLists> lists_;
+  std::shared_ptr<const WordLists> lists_;   // the lists this index loaded and installed
 };
 
 }  // namespace tavimor

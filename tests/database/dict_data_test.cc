@@ -1,0 +1,178 @@
+// Sense records of TAVIMOR.DAT: reading, word splitting, links and their flags, and the
+// refusal of damaged records.
+#include "database/dict_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "database/errors.h"
+#include "tests/support/fixture_db.h"
+
+namespace tavimor {
+namespace {
+
+using fixture::Record;
+using namespace std::string_literals;
+
+std::unique_ptr<TDatItem> ReadOne(const std::string& record_bytes, std::size_t at = 0,
+                                  const std::string& after = "") {
+  TDictData data(FileStream::FromBytes(std::string(at, 'z') + record_bytes + after));
+  return data.ReadItem(at);
+}
+
+TEST(ReadItemTest, WordsLinksAndGloss) {
+  fixture::FixtureDb db;
+  const SenseLink hypernym{kHypernym, 0x123456, 'n', 0, 0};
+  const SenseLink antonym{kAntonym, 0x000100, 'a', 2, 1};
+  db.AddRecord(0, {{"filler"}, {}, "first record"});
+  const std::uint32_t offset =
+      db.AddRecord(0, {{"ice cream", "dessert"}, {hypernym, antonym},
+                       "frozen dessert; \"an ice_cream cone\""});
+  fixture::TempDir dir;
+  db.WriteTo(dir.Path());
+
+  TDictData data(dir.File("TAVIMOR.DAT"));
+  EXPECT_EQ(data.FileSize(), static_cast<std::int64_t>(db.DataBytes().size()));
+  const auto item = data.ReadItem(db.Layout().PosSectionStart[0] + offset);
+  EXPECT_EQ(item->Words, (std::vector<std::string>{"ice cream", "dessert"}));
+  ASSERT_EQ(item->LinkCount, 2);
+  ASSERT_EQ(item->Links.size(), 2u);
+  EXPECT_EQ(item->Links[0].Relation, kHypernym);
+  EXPECT_EQ(item->Links[0].TargetOffset, 0x123456u);
+  EXPECT_EQ(item->Links[1].TargetPos, 'a');
+  EXPECT_EQ(item->Links[1].SourceWord, 2);
+  EXPECT_EQ(item->Links[1].TargetWord, 1);
+  EXPECT_EQ(item->Gloss, "frozen dessert; \"an ice cream cone\"");
+  EXPECT_EQ(item->KeyWordNumber, 0);
+  EXPECT_FALSE(item->HasRelation[kHypernym]);  // set only by SetLinksFrom
+  EXPECT_EQ(data.RecordReads(), 1u);
+
+  // The data file is held exclusively while it is open.
+  EXPECT_THROW(TDictData again(dir.File("TAVIMOR.DAT")), FileOpenError);
+}
+
+TEST(ReadItemTest, PlainRecordsAndTextCodes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> words;
+    std::string gloss;
+  };
+  const Case cases[] = {
+      {"no links", "cat\0\0feline\xFF"s, {"cat"}, "feline"},
+      {"underscore first stays", "_x_y z\0\0_a_b\xFF"s, {"_x y", "z"}, "_a b"},
+      {"two blanks, trailing blank", "a  b \0\0g\xFF"s, {"a", "", "b"}, "g"},
+      {"blank first stays", " a\0\0g\xFF"s, {" a"}, "g"},
+      {"empty words", "\0\0\xFF"s, {}, ""},
+      {"codes", "\x9A" "ild\0\0\x7B\x8D\x7C" "eating\xFF"s, {"child"},
+       "the act of eating"},
+      {"0xFF inside the words text", "a\xFF" "b\0\0g\xFF"s, {"ab"}, "g"},
+  };
+  for (const Case& c : cases) {
+    const auto item = ReadOne(c.bytes, 5);
+    EXPECT_EQ(item->Words, c.words) << c.name;
+    EXPECT_EQ(item->Gloss, c.gloss) << c.name;
+    EXPECT_EQ(item->LinkCount, 0) << c.name;
+    EXPECT_TRUE(item->Links.empty()) << c.name;
+  }
+}
+
+TEST(ReadItemTest, RecordNearTheEndOfTheFile) {
+  // Fewer than 1600 bytes remain: the record is read up to the end of the file.
+  const std::string record = fixture::EncodeRecord({{"last", "word"}, {}, "the end"});
+  const auto item = ReadOne(record, 3000);
+  EXPECT_EQ(item->Words, (std::vector<std::string>{"last", "word"}));
+  EXPECT_EQ(item->Gloss, "the end");
+  // And with more than 1600 bytes after it, only the record's own bytes count.
+  const auto inner = ReadOne(record, 10, std::string(5000, '\xFF'));
+  EXPECT_EQ(inner->Gloss, "the end");
+}
+
+TEST(ReadItemTest, RefusesDamagedRecords) {
+  const std::string something(160, '\x96');  // 160 x "something " = 1600 characters
+  struct Case {
+    const char* name;
+    std::string file;
+    std::uint64_t position;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"position at the end", "a\0\0b\xFF"s, 5, "past its end"},
+      {"position past the end", "a\0\0b\xFF"s, 99, "past its end"},
+      {"no closing 0xFF", "a\0\0bcd"s, 0, "end of its definition"},
+      {"0xFF only after 1600 bytes", "a\0\0"s + std::string(1700, 'b') + "\xFF",
+       0, "end of its definition"},
+      {"words without NUL", "abc", 0, "words"},
+      {"no link count", "abc\0"s, 0, "words"},
+      {"links cut off", "a\0\x02" "1234567"s, 0, "links"},
+      {"words past 1600 characters", something + "\x96" + "\0\0g\xFF"s, 0,
+       "1600"},
+      {"definition past 1600 characters", "a\0\0"s + something + "x\xFF", 0,
+       "1600"},
+  };
+  for (const Case& c : cases) {
+    TDictData data(FileStream::FromBytes(c.file));
+    try {
+      data.ReadItem(c.position);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+          << c.name << ": " << e.what();
+    }
+  }
+  // Exactly 1600 characters are allowed.
+  const auto item = ReadOne("a\0\0"s + something + "\xFF");
+  EXPECT_EQ(item->Gloss.size(), 1600u);
+}
+
+TEST(TDatItemTest, SetLinksFromFlagsTheLinksOfTheKeyWord) {
+  const std::uint8_t links[] = {
+      kHypernym, 1, 0, 0, 'n', 0, 0,  // whole sense
+      kAntonym,  2, 0, 0, 'a', 2, 0,  // only the second word
+      kCause,    3, 0, 0, 'v', 3, 1,  // only the third word
+      40,        4, 0, 0, 'v', 0, 0,  // no such relation
+  };
+  struct Case {
+    std::uint8_t key_word;
+    std::vector<int> flagged;
+  };
+  const Case cases[] = {
+      {0, {kHypernym}},
+      {1, {kHypernym}},
+      {2, {kHypernym, kAntonym}},
+      {3, {kHypernym, kCause}},
+  };
+  for (const Case& c : cases) {
+    TDatItem item;
+    item.SetLinks(4, links);
+    ASSERT_EQ(item.LinkCount, 4);
+    EXPECT_EQ(item.Links[2].TargetPos, 'v');
+    item.KeyWordNumber = c.key_word;
+    item.SetLinksFrom();
+    item.SetLinksFrom();  // calling again changes nothing
+    for (int r = 0; r < kRelationCount; ++r) {
+      const bool expected =
+          std::find(c.flagged.begin(), c.flagged.end(), r) != c.flagged.end();
+      EXPECT_EQ(item.HasRelation[r], expected) << "key word " << int{c.key_word} << " r " << r;
+    }
+  }
+  TDatItem none;
+  none.SetLinks(0, nullptr);
+  EXPECT_EQ(none.LinkCount, 0);
+  EXPECT_TRUE(none.Links.empty());
+}
+
+TEST(RelationFromCaptionTest, CaptionsToCodes) {
+  EXPECT_EQ(RelationFromCaption("H&yponyms"), kHyponym);
+  EXPECT_EQ(RelationFromCaption("S&imilar"), kSimilar);
+  for (int code = 0; code < kRelationCount; ++code)
+    EXPECT_EQ(RelationFromCaption(RelationCaptions[code]), code);
+  EXPECT_EQ(RelationFromCaption("&Synonyms"), -1);  // the synonyms view has no link code
+  EXPECT_EQ(RelationFromCaption("Hyponyms"), -1);
+  EXPECT_EQ(RelationFromCaption("H&yponyms "), -1);
+  EXPECT_EQ(RelationFromCaption(""), -1);
+}
+
+}  // namespace
+}  // namespace tavimor

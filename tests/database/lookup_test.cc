@@ -1,0 +1,317 @@
+// Word lookup over fixture indexes: entries, inflection items, direct entries, the base-form
+// fallback and the bucket reads a search costs.
+#include <gtest/gtest.h>
+
+#include "database/index.h"
+#include "tests/support/fixture_db.h"
+
+namespace tavimor {
+namespace {
+
+using fixture::FixtureDb;
+using fixture::Senses;
+
+struct Outcome {
+  bool found = false;
+  LookupResult result;
+  std::optional<std::string> direct;
+  std::uint8_t entry_inflection = 0;
+};
+
+class LookupTest : public ::testing::Test {
+ protected:
+  // Writes db_ and opens a search over it.
+  void Open() {
+    db_.WriteTo(dir_.Path());
+    index_ = fixture::LoadIndex(dir_.Path());
+    index_->OpenIndex();
+  }
+  // The window's call: the typed word with a blank appended, morphology on.
+  Outcome Look(std::string_view typed, bool use_morphology = true) {
+    Outcome out;
+    out.result.Clear();
+    out.entry_inflection = 99;  // must be reset by the lookup
+    out.found = index_->LookupWord(std::string(typed) + " ", out.result, out.direct,
+                                   use_morphology, out.entry_inflection);
+    return out;
+  }
+  static std::vector<std::uint32_t> Offsets(const PosSenses& slot) {
+    if (slot.Empty()) return {};
+    return {slot.SenseOffsets.begin(), slot.SenseOffsets.begin() + slot.SenseCount};
+  }
+
+  FixtureDb db_;
+  fixture::TempDir dir_;
+  std::unique_ptr<TIndex> index_;
+};
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out += static_cast<char>(v);
+  return out;
+}
+
+TEST_F(LookupTest, CatCatchCatcherBucket) {
+  db_.AddEntry("CAT", Senses('n', {0x010203, 0x040506}) + Senses('v', {0x070809}));
+  db_.AddEntry("CATCH", Senses('n', {0x0A0B0C}));
+  db_.AddEntry("CATCHER", Senses('n', {0x0D0E0F}));
+  EXPECT_EQ(db_.BucketBytes("CAT"),
+            Bytes({0x20, 0x6E, 0x02, 3, 2, 1, 6, 5, 4, 0x56, 9, 8, 7, 0xFF,  // cat
+                   0x9A, 0x20, 0x4E, 0x0C, 0x0B, 0x0A, 0xFF,                 // catch
+                   0x9A, 0x97, 0x20, 0x4E, 0x0F, 0x0E, 0x0D}));               // catcher
+  Open();
+
+  const Outcome cat = Look("Cat");
+  EXPECT_TRUE(cat.found);
+  EXPECT_EQ(Offsets(cat.result.Slots[0]), (std::vector<std::uint32_t>{0x010203, 0x040506}));
+  EXPECT_EQ(Offsets(cat.result.Slots[1]), (std::vector<std::uint32_t>{0x070809}));
+  EXPECT_EQ(cat.result.Slots[0].BaseKey, "CAT");
+  EXPECT_TRUE(cat.result.Slots[2].Empty());
+  EXPECT_EQ(cat.entry_inflection, 0);
+  EXPECT_FALSE(cat.direct);
+
+  EXPECT_EQ(Offsets(Look("catch").result.Slots[0]), (std::vector<std::uint32_t>{0x0A0B0C}));
+  const Outcome catcher = Look("catcher");
+  EXPECT_EQ(Offsets(catcher.result.Slots[0]), (std::vector<std::uint32_t>{0x0D0E0F}));
+  EXPECT_EQ(catcher.result.Slots[0].BaseKey, "CATCHER");
+  EXPECT_TRUE(catcher.result.Slots[1].Empty());
+
+  EXPECT_FALSE(Look("catche").found);
+  // catches: no entry; the noun stage finds CATCH, the verb stage finds no verb senses.
+  const Outcome catches = Look("catches");
+  EXPECT_TRUE(catches.found);
+  EXPECT_EQ(Offsets(catches.result.Slots[0]), (std::vector<std::uint32_t>{0x0A0B0C}));
+  EXPECT_EQ(catches.result.Slots[0].Inflection, Plural);
+  EXPECT_EQ(catches.result.Slots[0].BaseKey, "CATCH");
+  EXPECT_TRUE(catches.result.Slots[1].Empty());
+}
+
+TEST_F(LookupTest, ShortKeysOnlyAtTheStartOfTheirBucket) {
+  db_.AddEntry("AX", Senses('n', {7}));
+  db_.AddEntry("OX", Senses('n', {8, 9}));
+  db_.AddEntry("DOGMA", Senses('n', {10}));  // bucket DOG holds no entry for DOG itself
+  db_.SetBucket("EX", "x N\x01\x02\x03");    // starts with another tail, not a blank
+  Open();
+  EXPECT_EQ(Offsets(Look("ax").result.Slots[0]), (std::vector<std::uint32_t>{7}));
+  EXPECT_EQ(Offsets(Look("OX").result.Slots[0]), (std::vector<std::uint32_t>{8, 9}));
+  EXPECT_FALSE(Look("dog").found);
+  EXPECT_TRUE(Look("dogma").found);
+  EXPECT_FALSE(Look("ex").found);
+}
+
+TEST_F(LookupTest, ItemDetails) {
+  // A count of 3 reads nine offset bytes whatever they hold; a later item for the same slot
+  // wins; single-sense letters of every part of speech.
+  db_.AddEntry("ODD", Senses('n', {0xFFFFFF, 0x000000, 0xFF00FF}) + Senses('r', {5}) +
+                          Senses('a', {6}) + Senses('r', {0x00FF00}));
+  db_.AddEntry("TWICE", Senses('v', {1}) + Senses('v', {2, 3}));
+  Open();
+  const Outcome odd = Look("odd", false);
+  EXPECT_TRUE(odd.found);
+  EXPECT_EQ(Offsets(odd.result.Slots[0]),
+            (std::vector<std::uint32_t>{0xFFFFFF, 0x000000, 0xFF00FF}));
+  EXPECT_EQ(Offsets(odd.result.Slots[2]), (std::vector<std::uint32_t>{6}));
+  EXPECT_EQ(Offsets(odd.result.Slots[3]), (std::vector<std::uint32_t>{0x00FF00}));
+  EXPECT_EQ(Offsets(Look("twice", false).result.Slots[1]),
+            (std::vector<std::uint32_t>{2, 3}));
+}
+
+TEST_F(LookupTest, IrregularFormsThroughInflectionItems) {
+  db_.AddEntry("LEAVES", fixture::Plural("LEAF") + fixture::VerbForm("LEAVE"));
+  db_.AddEntry("LEAF", Senses('n', {101}));
+  db_.AddEntry("LEAVE", Senses('v', {201, 202}) + Senses('n', {203}));
+  db_.AddEntry("RAN", fixture::VerbForm("RUN"));
+  db_.AddEntry("RUN", Senses('v', {301}) + Senses('n', {302}));
+  db_.AddEntry("WAS", fixture::VerbForm("BE"));
+  db_.AddEntry("BE", Senses('v', {401}));
+  db_.AddEntry("BETTER", fixture::Compared("GOOD"));
+  db_.AddEntry("BEST", fixture::Compared("GOOD"));
+  db_.AddEntry("GOOD", Senses('a', {501}));
+  db_.AddEntry("GOESON", fixture::VerbForm("GO ON"));
+  db_.AddEntry("WENTON", fixture::VerbForm("GO ON"));
+  db_.AddEntry("GOINGON", fixture::VerbForm("GO ON"));
+  db_.AddEntry("GOON", Senses('v', {601}));
+  db_.AddIrregular(IrregularList::Verb, "RUN", "RAN");
+  db_.AddIrregular(IrregularList::Verb, "RUN", "RUN");
+  db_.AddIrregular(IrregularList::Verb, "GO", "WENT");
+  db_.AddIrregular(IrregularList::Adjective, "GOOD", "BETTER");
+  db_.AddIrregular(IrregularList::Adjective, "GOOD", "BEST");
+  Open();
+
+  struct Case {
+    const char* typed;
+    int slot;
+    std::vector<std::uint32_t> offsets;
+    const char* base_key;
+    InflectionKind kind;
+  };
+  const Case cases[] = {
+      {"leaves", 0, {101}, "LEAF", Plural},
+      {"leaves", 1, {201, 202}, "LEAVE", ThirdPerson},  // the working word ends in "s"
+      {"ran", 1, {301}, "RUN", PastForm},
+      {"was", 1, {401}, "BE", ThirdPerson},
+      {"better", 2, {501}, "GOOD", Comparative},
+      {"best", 2, {501}, "GOOD", Superlative},
+      {"goes on", 1, {601}, "GOON", ThirdPerson},  // by the -s test
+      {"went on", 1, {601}, "GOON", PastForm},
+      {"going on", 1, {601}, "GOON", IngForm},
+  };
+  for (const Case& c : cases) {
+    const Outcome out = Look(c.typed);
+    EXPECT_TRUE(out.found) << c.typed;
+    const PosSenses& slot = out.result.Slots[c.slot];
+    EXPECT_EQ(Offsets(slot), c.offsets) << c.typed;
+    EXPECT_EQ(slot.BaseKey, c.base_key) << c.typed;
+    EXPECT_EQ(slot.Inflection, c.kind) << c.typed;
+  }
+  // An inflection item copies only its own slot: RUN's noun senses do not come with "ran",
+  // nor LEAVE's with "leaves".
+  EXPECT_TRUE(Look("ran").result.Slots[0].Empty());
+  EXPECT_EQ(Offsets(Look("leaves").result.Slots[0]), (std::vector<std::uint32_t>{101}));
+}
+
+TEST_F(LookupTest, RegularInflectionsThroughTheFallback) {
+  db_.AddEntry("WALK", Senses('v', {11}) + Senses('n', {12}));
+  db_.AddEntry("TALL", Senses('a', {21}));
+  db_.AddEntry("BOX", Senses('n', {31}));
+  Open();
+  const Outcome walked = Look("walked");
+  EXPECT_TRUE(walked.found);
+  EXPECT_EQ(Offsets(walked.result.Slots[1]), (std::vector<std::uint32_t>{11}));
+  EXPECT_EQ(walked.result.Slots[1].Inflection, PastForm);
+  EXPECT_EQ(walked.result.Slots[1].BaseKey, "WALK");
+  // The noun stage has no candidate for WALKED, so WALK's noun senses stay out.
+  EXPECT_TRUE(walked.result.Slots[0].Empty());
+
+  const Outcome taller = Look("taller");
+  EXPECT_EQ(Offsets(taller.result.Slots[2]), (std::vector<std::uint32_t>{21}));
+  EXPECT_EQ(taller.result.Slots[2].Inflection, Comparative);
+  const Outcome boxes = Look("boxes");
+  EXPECT_EQ(Offsets(boxes.result.Slots[0]), (std::vector<std::uint32_t>{31}));
+  EXPECT_EQ(boxes.result.Slots[0].Inflection, Plural);
+
+  // Without morphology only the exact word counts.
+  EXPECT_FALSE(Look("walked", false).found);
+}
+
+TEST_F(LookupTest, DirectEntries) {
+  db_.AddEntry("HELLO", fixture::Direct("iused as a greeting;an expression of greeting"));
+  db_.AddEntry("GOODBYE", fixture::Direct("ia farewell"));
+  db_.AddEntry("DARE", fixture::Direct("vto have the courage"));
+  db_.AddEntry("LIKE", fixture::Direct("Plike;similar to"));
+  db_.AddEntry("LIK", Senses('v', {41}));
+  db_.AddEntry("MICE", fixture::Plural("MOUSE"));
+  db_.AddEntry("MOUSE", fixture::Direct("na small rodent"));
+  Open();
+
+  // Reached from the typed word itself: the typed word, lower-cased, names the entry.
+  const Outcome hello = Look("Hello");
+  EXPECT_TRUE(hello.found);
+  EXPECT_EQ(hello.direct, "iused as a greeting;an expression of greeting");
+  EXPECT_EQ(hello.result.Slots[0].BaseKey, "hello");
+  EXPECT_TRUE(hello.result.Slots[0].Empty());
+  EXPECT_EQ(hello.entry_inflection, 0);
+  EXPECT_EQ(Look("Good-bye").result.Slots[0].BaseKey, "good-bye");
+
+  // A candidate of the verb stage that is a verb's direct entry answers the search.
+  const Outcome dared = Look("dared");
+  EXPECT_TRUE(dared.found);
+  EXPECT_EQ(dared.direct, "vto have the courage");
+  EXPECT_EQ(dared.entry_inflection, PastForm);
+  EXPECT_EQ(dared.result.Slots[0].BaseKey, "DARE");
+
+  // LIKE is a direct entry of another class: dropped, and the next candidate (LIK) is tried.
+  const Outcome likes = Look("likes");
+  EXPECT_TRUE(likes.found);
+  EXPECT_FALSE(likes.direct);
+  EXPECT_EQ(Offsets(likes.result.Slots[1]), (std::vector<std::uint32_t>{41}));
+  EXPECT_EQ(likes.result.Slots[1].Inflection, ThirdPerson);
+  EXPECT_EQ(likes.entry_inflection, 0);
+
+  // Through an inflection item the base form's whole word names the entry.
+  const Outcome mice = Look("mice");
+  EXPECT_TRUE(mice.found);
+  EXPECT_EQ(mice.direct, "na small rodent");
+  EXPECT_EQ(mice.result.Slots[0].BaseKey, "mouse");
+  EXPECT_EQ(mice.result.Slots[0].Inflection, Plural);
+}
+
+TEST_F(LookupTest, EmptyBucketLeavesEverythingAlone) {
+  db_.AddEntry("AX", Senses('v', {51}));  // the verb stage of "axes" would find it
+  Open();
+  LookupResult result;
+  result.Clear();
+  result.Slots[3].SenseCount = 1;
+  result.Slots[3].SenseOffsets[0] = 77;
+  result.Slots[3].BaseKey = "KEEP";
+  std::optional<std::string> direct = std::string("stale");
+  std::uint8_t entry_inflection = 5;
+  const auto reads = index_->BucketReads();
+  EXPECT_FALSE(index_->LookupWord("axes ", result, direct, true, entry_inflection));
+  EXPECT_EQ(index_->BucketReads(), reads);
+  EXPECT_FALSE(direct);
+  EXPECT_EQ(entry_inflection, 0);
+  EXPECT_TRUE(result.Slots[1].Empty());
+  EXPECT_EQ(result.Slots[3].BaseKey, "KEEP");
+  EXPECT_EQ(result.Slots[3].SenseOffsets[0], 77u);
+}
+
+TEST_F(LookupTest, KeyLengthAndCharacters) {
+  const std::string fifty(50, 'Q');
+  db_.AddEntry(fifty, Senses('n', {61}));
+  db_.AddEntry("QQQ", Senses('n', {62}));
+  Open();
+  EXPECT_TRUE(Look(fifty).found);
+  const auto reads = index_->BucketReads();
+  EXPECT_FALSE(Look(fifty + "Q").found);  // refused, not cut
+  EXPECT_FALSE(Look("q").found);
+  EXPECT_FALSE(Look("").found);
+  EXPECT_FALSE(Look("q1q").found);
+  EXPECT_FALSE(Look("\xC9t\xC9").found);
+  EXPECT_EQ(index_->BucketReads(), reads);
+  EXPECT_TRUE(Look("q-q q").found);  // separators are not part of the key
+}
+
+TEST_F(LookupTest, OneBucketReadPerDistinctPrefix) {
+  db_.AddEntry("LEAVES", fixture::Plural("LEAF") + fixture::VerbForm("LEAVE"));
+  db_.AddEntry("LEAF", Senses('n', {1}));
+  db_.AddEntry("LEAVE", Senses('v', {2}));
+  db_.AddEntry("WENTON", fixture::VerbForm("GO ON"));
+  db_.AddEntry("GOON", Senses('v', {3}));
+  // axes: AXE (the word), AXI (its plural item), AXE again (verb candidate AXE).
+  db_.AddEntry("AXES", fixture::Plural("AXIS"));
+  db_.AddEntry("AXIS", Senses('n', {4}));
+  db_.AddEntry("AXE", Senses('v', {5}));
+  Open();
+
+  struct Case {
+    const char* typed;
+    std::uint64_t reads;
+  };
+  const Case cases[] = {{"leaves", 1}, {"went on", 2}, {"axes", 2}};
+  for (const Case& c : cases) {
+    index_->CloseIndex();
+    index_->OpenIndex();
+    const auto before = index_->BucketReads();
+    const Outcome out = Look(c.typed);
+    EXPECT_TRUE(out.found) << c.typed;
+    EXPECT_EQ(index_->BucketReads() - before, c.reads) << c.typed;
+    // Within the same search the buckets come from the cache.
+    Look(c.typed);
+    EXPECT_EQ(index_->BucketReads() - before, c.reads) << c.typed;
+  }
+  const Outcome axes = Look("axes");
+  EXPECT_EQ(Offsets(axes.result.Slots[0]), (std::vector<std::uint32_t>{4}));
+  EXPECT_EQ(Offsets(axes.result.Slots[1]), (std::vector<std::uint32_t>{5}));
+  EXPECT_EQ(axes.result.Slots[1].Inflection, ThirdPerson);
+
+  // A new search starts with an empty cache.
+  index_->CloseIndex();
+  index_->OpenIndex();
+  const auto before = index_->BucketReads();
+  Look("leaves");
+  EXPECT_EQ(index_->BucketReads() - before, 1u);
+}
+
+}  // namespace
+}  // namespace tavimor
