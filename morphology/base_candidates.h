@@ -14,6 +14,9 @@ using CandidateList = std::vector<std::string>;
 
 // word: as typed, ASCII-lower-cased, separators kept. Candidates are appended in key form;
 // kind is written only by a rule that appends. Each returns the size of the list afterwards.
+// Candidates follow the rules literally: they may be one letter long or even empty ("ing"
+// gives "" and "E"; "more " gives ""), and hold whatever non-letters the input held; the
+// lookup must refuse keys it cannot look up.
 int VerbBaseCandidates(std::string_view word, CandidateList& list, InflectionKind& kind);
 int AdjectiveBaseCandidates(std::string_view word, CandidateList& list, InflectionKind& kind);
 // key: the word's key form. Reports no kind (the caller uses Plural).

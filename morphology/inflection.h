@@ -11,8 +11,11 @@
 namespace tavimor {
 
 // Replaces every word of the list by its form for kind (1..6), dropping words without one.
+// Base (which callers never pass) and bytes above 6 leave the list as it is.
 void InflectWordList(std::vector<std::string>& words, InflectionKind kind);
-// Each returns the form, or an empty string when the word has none.
+// Each returns the form, or an empty string when the word has none. A word whose key form
+// is empty (no letter to test, e.g. "" or "-") has no form; a kind the operation does not
+// make (VerbForm with Plural, ComparisonForm with PastForm, ...) gives none either.
 std::string PluralForm(std::string_view noun);
 std::string ComparisonForm(std::string_view adjective, InflectionKind kind);
 std::string VerbForm(std::string_view verb, InflectionKind kind);

@@ -1,1 +1,42 @@
-// implemented in a following commit
+#include "morphology/sense_label.h"
+
+#include <deque>
+
+#include "morphology/word_key.h"
+
+namespace tavimor {
+
+namespace {
+
+// Plain substring test in which an empty part occurs nowhere.
+bool Occurs(std::string_view part, std::string_view within) {
+  return !part.empty() && within.find(part) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string ChooseSenseLabel(const std::vector<std::string>& words, std::string_view headword) {
+  if (words.empty()) return {};  // the caller guarantees a word; nothing to choose otherwise
+  const std::string h = WordKey(headword);
+  std::deque<const std::string*> preferred;
+  bool long_phrase_seen = false;
+
+  for (const std::string& w : words) {
+    const std::string k = WordKey(w);
+    if (Occurs(k, h) || Occurs(h, k)) continue;
+    const std::size_t space = w.find(' ');
+    if (space == std::string::npos) {
+      preferred.push_back(&w);
+    } else if (!(w[0] >= 'a' && w[0] <= 'z')) {
+      return w;
+    } else if (w.find(' ', space + 1) != std::string::npos) {
+      long_phrase_seen = true;
+      preferred.push_front(&w);
+    } else if (!long_phrase_seen) {
+      preferred.push_front(&w);
+    }
+  }
+  return preferred.empty() ? words.front() : *preferred.front();
+}
+
+}  // namespace tavimor

@@ -7,7 +7,8 @@
 
 namespace tavimor {
 
-// words: the sense's words (at least one); headword: the word whose senses are shown.
+// words: the sense's words (at least one; an empty list gives ""); headword: the word whose
+// senses are shown.
 std::string ChooseSenseLabel(const std::vector<std::string>& words, std::string_view headword);
 
 }  // namespace tavimor

@@ -30,6 +30,10 @@ const WordLists& ActiveWordLists();
 // Installs the library-wide lists (the index loader does this); nullptr restores empty lists.
 void InstallWordLists(std::shared_ptr<const WordLists> lists);
 
+// Every operation reads a list only up to its first NUL (the texts are NUL-terminated in the
+// file's sense), never outside the string, and copes with damaged entries (no TAB, no ";"
+// within kMaxEntryLength, no leading ";"); positions outside the text give no entry.
+
 // Only this many characters of an entry, counted from the first character of its key, are read.
 inline constexpr std::size_t kMaxEntryLength = 70;
 inline constexpr std::size_t kNoEntry = std::string::npos;
@@ -45,7 +49,11 @@ std::string EntryKey(const std::string& list, std::size_t pos);
 std::size_t EntryStart(const std::string& list, std::size_t pos);
 // Key of the entry just before the one at pos; nullopt for the first entry of the list.
 std::optional<std::string> PreviousEntryKey(const std::string& list, std::size_t pos);
-// True when ErEstStems holds stem + ";" anywhere (a substring test, not anchored).
+// Position of the entry that follows the one holding pos (just after the ";" that closes
+// it), or kNoEntry when that entry is the last one of the list.
+std::size_t NextEntry(const std::string& list, std::size_t pos);
+// True when ErEstStems holds stem + ";" anywhere (a substring test, not anchored). An empty
+// stem is never listed.
 bool HasErEstStem(std::string_view stem);
 
 }  // namespace tavimor

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "morphology/word_key.h"
+
+namespace tavimor {
+namespace {
+
+struct KeyCase {
+  std::string word, key;
+};
+
+TEST(WordKeyTest, Examples) {
+  const KeyCase cases[] = {
+      {"rock 'n' roll", "ROCKNROLL"},
+      {"Jack-in-the-box", "JACKINTHEBOX"},
+      {"a.m.", "A.M."},
+      {"set_up", "SETUP"},
+      {"", ""},
+      {"walked", "WALKED"},
+      {"  - ' _ ", ""},
+      {"\xE9t\xE9", "\xE9T\xE9"},  // above 127: unchanged, in place, not upper-cased
+      {"42nd", "42ND"},
+  };
+  for (const KeyCase& c : cases) EXPECT_EQ(WordKey(c.word), c.key) << c.word;
+}
+
+TEST(WordKeyTest, CaseMappingIsAsciiOnly) {
+  EXPECT_EQ(AsciiLower("GaVE Up\xC9"), "gave up\xC9");
+  EXPECT_EQ(AsciiUpper("gave up\xE9"), "GAVE UP\xE9");
+}
+
+TEST(WordKeyTest, LongWord) {
+  std::string word(100000, 'a');
+  word[500] = ' ';
+  std::string key = WordKey(word);
+  EXPECT_EQ(key, std::string(99999, 'A'));
+}
+
+}  // namespace
+}  // namespace tavimor
