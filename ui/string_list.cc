@@ -1,0 +1,82 @@
+#include "ui/string_list.h"
+
+#include <algorithm>
+
+#include "ui/errors.h"
+
+namespace ui {
+
+namespace {
+
+unsigned char Fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
+
+std::string OutOfBounds(int index) {
+  return "List index out of bounds (" + std::to_string(index) + ")";
+}
+
+}  // namespace
+
+int StringList::Compare(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char ca = Fold(static_cast<unsigned char>(a[i]));
+    const unsigned char cb = Fold(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+int StringList::Add(const std::string& s) {
+  if (!sorted_) {
+    items_.push_back(s);
+    return Count() - 1;
+  }
+  // First entry not less than s; an equal one (ignoring case) keeps its place and s is dropped.
+  auto it = std::lower_bound(items_.begin(), items_.end(), s,
+                             [](const std::string& a, const std::string& b) {
+                               return Compare(a, b) < 0;
+                             });
+  const int index = static_cast<int>(it - items_.begin());
+  if (it != items_.end() && Compare(*it, s) == 0) return index;
+  items_.insert(it, s);
+  return index;
+}
+
+void StringList::AddStrings(const std::vector<std::string>& items) {
+  for (const auto& s : items) Add(s);
+}
+
+void StringList::Assign(const std::vector<std::string>& items) {
+  // items may be our own Items(); copy before clearing.
+  std::vector<std::string> copy = items;
+  Clear();
+  AddStrings(copy);
+}
+
+const std::string& StringList::operator[](int index) const {
+  if (index < 0 || index >= Count()) throw EListError(OutOfBounds(index));
+  return items_[static_cast<std::size_t>(index)];
+}
+
+int StringList::IndexOf(std::string_view s) const {
+  if (sorted_) {
+    auto it = std::lower_bound(items_.begin(), items_.end(), s,
+                               [](const std::string& a, std::string_view b) {
+                                 return Compare(a, b) < 0;
+                               });
+    if (it != items_.end() && Compare(*it, s) == 0) return static_cast<int>(it - items_.begin());
+    return -1;
+  }
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (Compare(items_[i], s) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void StringList::Delete(int index) {
+  if (index < 0 || index >= Count()) throw EListError(OutOfBounds(index));
+  items_.erase(items_.begin() + index);
+}
+
+}  // namespace ui
