@@ -210,7 +210,7 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
   for (std::size_t i = 0; i < std::min<std::size_t>(3, key.size()); ++i)
     if (!IsKeyLetter(key[i])) return false;
   if (++search.lookups > kMaxLookupsPerSearch) return false;
-  if (search.chain.size() >= kMaxChainDepth ||
+  if (search.chain.size() > kMaxChainDepth ||
       std::find(search.chain.begin(), search.chain.end(), key) != search.chain.end())
     return false;
 
