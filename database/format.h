@@ -33,6 +33,8 @@ inline constexpr char kDirectItem = 'D';
 inline constexpr char kPluralItem = 'O';      // plural of a noun
 inline constexpr char kVerbFormItem = 'W';    // inflected form of a verb
 inline constexpr char kCompareItem = 'B';     // comparative or superlative of an adjective
+// The longest chain of O, W and B items (form -> base -> its base ...) that readers follow.
+inline constexpr int kMaxInflectionChain = 8;
 inline constexpr std::string_view kSingleSenseItems = "NVAR";  // one SenseOffset follows
 inline constexpr std::string_view kMultiSenseItems = "nvar";   // count byte, then offsets
 

@@ -124,6 +124,42 @@ std::string EntryBytes(const std::string& key, const IndexEntryModel& entry) {
   return out;
 }
 
+std::string LayOutBucket(std::vector<std::pair<std::string, std::string>>& members,
+                         std::size_t& moved) {
+  // An offset byte 0xFF followed by bytes that equal a later entry's head would make the
+  // reader stop there: move such an entry before the one that holds the false match.
+  std::string bytes;
+  for (int attempt = 0;; ++attempt) {
+    bytes.clear();
+    std::vector<std::size_t> starts;
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      if (k) bytes += static_cast<char>(kEntryEnd);
+      starts.push_back(bytes.size());
+      bytes += members[k].second;
+    }
+    std::size_t bad = members.size(), holder = 0;
+    for (std::size_t k = 0; k < members.size() && bad == members.size(); ++k) {
+      const std::size_t at = ReaderFindsEntryAt(bytes, members[k].first);
+      if (at != starts[k]) {
+        bad = k;
+        const std::size_t p = at == std::string::npos || at == 0 ? 0 : at - 1;
+        holder = static_cast<std::size_t>(
+            std::upper_bound(starts.begin(), starts.end(), p) - starts.begin() - 1);
+      }
+    }
+    if (bad == members.size()) return bytes;
+    const std::size_t first_movable = members[0].first.size() <= 3 ? 1 : 0;
+    const std::size_t to = std::max(holder, first_movable);
+    if (attempt > 100 || to >= bad)
+      throw InputError("bucket " + members[0].first.substr(0, 3) + ": the entry of " +
+                       members[bad].first + " cannot be placed where the lookup finds it");
+    auto entry = members[bad];
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(bad));
+    members.insert(members.begin() + static_cast<std::ptrdiff_t>(to), entry);
+    ++moved;
+  }
+}
+
 Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
   Database db;
   Report& rep = db.Stats;
@@ -320,6 +356,27 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
       if (kept_any && oit != own.end() && !oit->second[pos].empty()) ++rep.FormsThatAreLemmas;
     }
   }
+  {
+    // Readers follow a chain of inflection items only so far.
+    std::map<std::string, int> height;
+    std::function<int(const std::string&)> chain = [&](const std::string& k) -> int {
+      auto h = height.find(k);
+      if (h != height.end()) return h->second;
+      int best = 0;
+      auto e = edges.find(k);
+      if (e != edges.end())
+        for (const auto& b : e->second) best = std::max(best, 1 + chain(b));
+      return height[k] = best;
+    };
+    for (const auto& [k, out] : edges) {
+      const int h = chain(k);
+      if (h > static_cast<int>(rep.LongestChain)) rep.LongestChain = static_cast<std::size_t>(h);
+      if (h > kMaxInflectionChain)
+        throw InputError("the irregular form " + k + " starts a chain of " + std::to_string(h) +
+                         " inflection items; readers follow " +
+                         std::to_string(kMaxInflectionChain));
+    }
+  }
   for (const auto& [key, slots] : own) {
     auto& entry = db.Entries[key];
     for (int pos = 0; pos < kPosCount; ++pos) {
@@ -437,38 +494,7 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
       ++it;
     }
     if (members.empty()) continue;
-    // An offset byte 0xFF followed by bytes that equal a later entry's head would make the
-    // reader stop there: move such an entry before the one that holds the false match.
-    std::string bytes;
-    for (int attempt = 0;; ++attempt) {
-      bytes.clear();
-      std::vector<std::size_t> starts;
-      for (std::size_t k = 0; k < members.size(); ++k) {
-        if (k) bytes += static_cast<char>(kEntryEnd);
-        starts.push_back(bytes.size());
-        bytes += members[k].second;
-      }
-      std::size_t bad = members.size(), holder = 0;
-      for (std::size_t k = 0; k < members.size() && bad == members.size(); ++k) {
-        const std::size_t at = ReaderFindsEntryAt(bytes, members[k].first);
-        if (at != starts[k]) {
-          bad = k;
-          const std::size_t p = at == std::string::npos || at == 0 ? 0 : at - 1;
-          holder = static_cast<std::size_t>(
-              std::upper_bound(starts.begin(), starts.end(), p) - starts.begin() - 1);
-        }
-      }
-      if (bad == members.size()) break;
-      const std::size_t first_movable = members[0].first.size() <= 3 ? 1 : 0;
-      const std::size_t to = std::max(holder, first_movable);
-      if (attempt > 100 || to >= bad)
-        throw InputError("bucket " + members[0].first.substr(0, 3) + ": the entry of " +
-                         members[bad].first + " cannot be placed where the lookup finds it");
-      auto moved = members[bad];
-      members.erase(members.begin() + static_cast<std::ptrdiff_t>(bad));
-      members.insert(members.begin() + static_cast<std::ptrdiff_t>(to), moved);
-      ++rep.EntriesMoved;
-    }
+    const std::string bytes = LayOutBucket(members, rep.EntriesMoved);
     if (bytes.size() > kMaxBucketSize)
       throw InputError("bucket " + members[0].first.substr(0, std::min<std::size_t>(3, members[0].first.size())) +
                        " holds " + std::to_string(bytes.size()) +
@@ -532,6 +558,7 @@ std::string FormatReport(const Report& r) {
     << " of them before the form's own senses of the same part of speech\n";
   o << "lists:            " << r.ListEntries[0] << " noun, " << r.ListEntries[1] << " verb, "
     << r.ListEntries[2] << " adjective entries; " << r.Stems << " -er/-est stems\n";
+  o << "longest chain:    " << r.LongestChain << " inflection items\n";
   o << "largest bucket:   " << r.LargestBucketName << " (" << r.LargestBucket << " bytes)\n";
   o << "TAVIMOR.IDX:      " << r.IndexSize << " bytes\n";
   o << "TAVIMOR.DAT:      " << r.DataSize << " bytes\n";

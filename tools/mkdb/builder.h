@@ -32,6 +32,7 @@ struct DropNote {
 struct Report {
   std::size_t Entries = 0, Senses = 0, Links = 0, DirectEntries = 0, IrregularForms = 0;
   std::size_t FormsThatAreLemmas = 0;  // inflection item before the form's own senses
+  std::size_t LongestChain = 0;         // inflection items followed from one form
   std::size_t LargestBucket = 0;
   std::string LargestBucketName;
   std::uint64_t IndexSize = 0, DataSize = 0;
@@ -104,6 +105,13 @@ std::size_t CapLinks(std::vector<SenseLink>& links, std::size_t room_bytes);
 
 // The bytes of one index entry (head and body, without the closing 0xFF) for key.
 std::string EntryBytes(const std::string& key, const IndexEntryModel& entry);
+
+// The bytes of one bucket: the entries (key, EntryBytes) separated by 0xFF, in the given order
+// except where an offset byte 0xFF followed by other bytes would look like a later entry's
+// head to the lookup; such an entry is moved before the entry holding the false match, and
+// moved counts the moves. Throws InputError when no order works.
+std::string LayOutBucket(std::vector<std::pair<std::string, std::string>>& members,
+                         std::size_t& moved);
 
 // The upper-case text of a base form as an inflection item holds it ("GO ON").
 std::string ItemBaseText(std::string_view base);
