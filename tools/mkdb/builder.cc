@@ -330,7 +330,7 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
   };
   static constexpr char kFormLetters[3] = {kPluralItem, kVerbFormItem, kCompareItem};
   for (auto& [fkey, per_pos] : forms) {
-    auto& entry = db.Entries[fkey];
+    IndexEntryModel entry;
     for (int pos = 0; pos < 3; ++pos) {
       auto& bases = per_pos[pos];
       if (bases.empty()) continue;
@@ -355,6 +355,7 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
       auto oit = own.find(fkey);
       if (kept_any && oit != own.end() && !oit->second[pos].empty()) ++rep.FormsThatAreLemmas;
     }
+    if (!entry.Items.empty()) db.Entries[fkey] = std::move(entry);
   }
   {
     // Readers follow a chain of inflection items only so far.
@@ -394,6 +395,7 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
     const std::string key = WordKey(d.Word);
     if (db.Entries.count(key)) {
       ++rep.DirectEntriesSkipped;
+      rep.DirectEntriesNotWritten.push_back(d.Word);
       continue;
     }
     db.Entries[key].Direct = d.Text;
@@ -605,7 +607,9 @@ std::string FormatReport(const Report& r) {
   o << "\n";
   o << "  list entries left out:      " << r.ListEntriesSkipped
     << " (over 70 characters, or not a plain word)\n";
-  o << "  direct entries not written: " << r.DirectEntriesSkipped << " (the key has senses)\n";
+  o << "  direct entries not written: " << r.DirectEntriesSkipped << " (the key has senses)";
+  for (const auto& w : r.DirectEntriesNotWritten) o << " " << w;
+  o << "\n";
   o << "  entries moved in a bucket:  " << r.EntriesMoved << "\n";
   char secs[32];
   std::snprintf(secs, sizeof secs, "%.2f", r.Seconds);

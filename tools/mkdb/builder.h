@@ -57,6 +57,7 @@ struct Report {
   std::vector<std::string> UnpairedAdjectiveForms;
   std::size_t ListEntriesSkipped = 0;    // too long (70), or not a plain single word
   std::size_t DirectEntriesSkipped = 0;  // the key has senses or forms in WordNet
+  std::vector<std::string> DirectEntriesNotWritten;
   std::size_t EntriesMoved = 0;          // reordered so that no offset byte fakes an entry head
   double Seconds = 0;
 };
