@@ -18,7 +18,7 @@ namespace {
 // inflection items deeper than kMaxChainDepth, or one that comes back to a key already on it,
 // is not followed; and one top-level lookup makes at most kMaxLookupsPerSearch lookups in all.
 // Well-formed entries need a chain of one or two and a few dozen lookups at most.
-constexpr std::size_t kMaxChainDepth = 8;
+constexpr std::size_t kMaxChainDepth = kMaxInflectionChain;
 constexpr int kMaxLookupsPerSearch = 512;
 // Buckets kept during one open search; a search touches a handful of prefixes, so the cache
 // never evicts in practice (the bound only limits memory for a damaged index).
