@@ -25,7 +25,7 @@ T& Headless(Control& control) {
 
 // One user action as the platform's message loop runs it: failures that escape the handlers
 // are shown the way the window library shows them, and forms released meanwhile are freed
-// when the outermost action is over.
+// when the outermost action is over. An action whose handler failed still took place.
 template <class R, class F>
 R RunAction(HeadlessPlatform& platform, R failed_result, F&& action) {
   platform.BeginUserAction();
@@ -33,7 +33,9 @@ R RunAction(HeadlessPlatform& platform, R failed_result, F&& action) {
   try {
     result = action();
   } catch (const EAbort&) {
+    result = R{true};
   } catch (const std::exception& e) {
+    result = R{true};
     platform.MessageBox(e.what(), kUnhandledErrorTitle, kMbIconStop);
   }
   platform.EndUserAction();

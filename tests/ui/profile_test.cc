@@ -1,0 +1,221 @@
+#include "ui/headless/profile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "temp_dir.h"
+#include "ui/headless/headless_platform.h"
+
+namespace ui::headless {
+namespace {
+
+using ui::testing::ReadFile;
+using ui::testing::ScopedEnv;
+using ui::testing::TempDir;
+using ui::testing::WriteFile;
+
+const char* const kSample =
+    "[Other]\r\n"
+    "Roots Only=7\r\n"
+    "[Tavimor]\r\n"
+    "Empty=\r\n"
+    "Garbage=abc\r\n"
+    "TwoFiftySix=256\r\n"
+    "Negative=-120\r\n"
+    "Huge=4294967297\r\n"
+    "Mixed=12abc\r\n"
+    "  Spaced Key =  42  \r\n"
+    "Quoted=\"17\"\r\n"
+    "Hex=0x1F\r\n"
+    "Plus=+5\r\n"
+    "Sign=-\r\n"
+    "Twice=1\r\n"
+    "Twice=2\r\n"
+    "; Comment=99\r\n"
+    "Text=  some text  \r\n"
+    "Single='a b'\r\n"
+    "Unclosed=\"abc\r\n"
+    "[ tavimor ]\r\n"
+    "Later=5\r\n";
+
+TEST(ProfileTest, IntegersReadAsThePlatformReadsThem) {
+  TempDir dir;
+  const std::string file = dir.File("KPZ.INI");
+  WriteFile(file, kSample);
+  const int kDefault = 33;
+  const struct {
+    const char* section;
+    const char* key;
+    int expected;
+  } cases[] = {
+      {"Tavimor", "Absent", kDefault},       // missing key
+      {"Nowhere", "TwoFiftySix", kDefault},  // missing section
+      {"Tavimor", "Roots Only", kDefault},   // only another section has it
+      {"Tavimor", "Empty", kDefault},
+      {"Tavimor", "Garbage", kDefault},
+      {"Tavimor", "Sign", kDefault},         // a sign without digits is no number
+      {"Tavimor", "TwoFiftySix", 256},
+      {"Tavimor", "Negative", -120},
+      {"Tavimor", "Huge", 1},                // kept to 32 bits: 2^32 + 1 wraps to 1
+      {"Tavimor", "Mixed", 12},              // the leading number
+      {"Tavimor", "Spaced Key", 42},
+      {"TAVIMOR", "spaced key", 42},         // names ignore case
+      {"Tavimor", "Quoted", 17},
+      {"Tavimor", "Hex", 31},
+      {"Tavimor", "Plus", 5},
+      {"Tavimor", "Twice", 1},               // the first of two
+      {"Tavimor", "; Comment", kDefault},    // comments are no keys
+      {"Tavimor", "Later", kDefault},        // only the first section of a name counts
+      {"Other", "Roots Only", 7},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadProfileInt(file, c.section, c.key, kDefault), c.expected)
+        << c.section << "/" << c.key;
+  }
+  EXPECT_EQ(ReadProfileInt(dir.File("MISSING.INI"), "Tavimor", "TwoFiftySix", kDefault), kDefault);
+  EXPECT_EQ(ReadProfileInt(dir.Path(), "Tavimor", "TwoFiftySix", kDefault), kDefault);  // a dir
+}
+
+TEST(ProfileTest, StringsAreTrimmedUnquotedAndCutToTheBuffer) {
+  TempDir dir;
+  const std::string file = dir.File("KPZ.INI");
+  WriteFile(file, kSample);
+  const struct {
+    const char* key;
+    const char* default_value;
+    std::size_t buffer;
+    const char* expected;
+  } cases[] = {
+      {"Text", "", 100, "some text"},
+      {"Text", "", 5, "some"},           // at most buffer - 1 characters
+      {"Text", "", 1, ""},
+      {"Quoted", "", 100, "17"},
+      {"Single", "", 100, "a b"},
+      {"Unclosed", "", 100, "\"abc"},
+      {"Empty", "dflt", 100, ""},        // present but empty: not the default
+      {"Absent", "dflt  ", 100, "dflt"}, // the default loses its trailing blanks
+      {"Absent", "default", 4, "def"},   // and is cut like a value
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadProfileString(file, "Tavimor", c.key, c.default_value, c.buffer), c.expected)
+        << c.key << " " << c.buffer;
+  }
+  EXPECT_EQ(ReadProfileString(dir.File("NONE.INI"), "Tavimor", "Text", "d", 100), "d");
+}
+
+TEST(ProfileTest, WritingChangesOnlyTheOneLineAndKeepsOtherProgramsLines) {
+  TempDir dir;
+  const std::string file = dir.File("KPZ.INI");
+  const std::string before =
+      "; shared by several programs\r\n"
+      "[Editor]\r\n"
+      "Directory=C:\\EDITOR\r\n"
+      "\r\n"
+      "[Tavimor]\r\n"
+      "  directory = /old/place  \r\n"
+      "On Top=1\r\n"
+      "\r\n"
+      "; the speller's own settings\r\n"
+      "[Speller]\r\n"
+      "Lang=en\r\n";
+  WriteFile(file, before);
+
+  ASSERT_TRUE(WriteProfileStringToFile(file, "Tavimor", "Directory", "/new/place"));
+  std::string expected = before;
+  expected.replace(expected.find("  directory = /old/place  "), 26, "  directory=/new/place");
+  EXPECT_EQ(ReadFile(file), expected);
+
+  // A new key goes after the section's last key, before the blank line and the comment that
+  // lead into the next section; it takes the file's CR LF line ends.
+  ASSERT_TRUE(WriteProfileStringToFile(file, "tavimor", "Start Pos X", "-40"));
+  expected.insert(expected.find("On Top=1\r\n") + 10, "Start Pos X=-40\r\n");
+  EXPECT_EQ(ReadFile(file), expected);
+
+  // A new section goes at the end, after a blank line.
+  ASSERT_TRUE(WriteProfileStringToFile(file, "Viewer", "Zoom", "2"));
+  expected += "\r\n[Viewer]\r\nZoom=2\r\n";
+  EXPECT_EQ(ReadFile(file), expected);
+  EXPECT_EQ(ReadProfileInt(file, "Tavimor", "Start Pos X", 0), -40);
+  EXPECT_EQ(ReadProfileString(file, "Editor", "Directory", "", 100), "C:\\EDITOR");
+}
+
+TEST(ProfileTest, WritingCreatesTheFileAndCopesWithAMissingLastLineEnd) {
+  TempDir dir;
+  const std::string file = dir.File("KPZ.INI");
+  ASSERT_TRUE(WriteProfileStringToFile(file, "Tavimor", "Roots Only", "1"));
+  EXPECT_EQ(ReadFile(file), "[Tavimor]\nRoots Only=1\n");
+
+  WriteFile(file, "[Tavimor]\nOn Top=0");  // no line end after the last line
+  ASSERT_TRUE(WriteProfileStringToFile(file, "Tavimor", "Show Hints", "1"));
+  EXPECT_EQ(ReadFile(file), "[Tavimor]\nOn Top=0\nShow Hints=1\n");
+  ASSERT_TRUE(WriteProfileStringToFile(file, "Tavimor", "On Top", "1"));
+  EXPECT_EQ(ReadFile(file), "[Tavimor]\nOn Top=1\nShow Hints=1\n");
+
+  // A line end in the value would split the file's lines: the value stops before it.
+  ASSERT_TRUE(WriteProfileStringToFile(file, "Tavimor", "Directory", "/a\n[Evil]\nx=1"));
+  EXPECT_EQ(ReadProfileString(file, "Tavimor", "Directory", "", 100), "/a");
+  EXPECT_EQ(ReadProfileInt(file, "Evil", "x", 0), 0);
+}
+
+TEST(ProfileTest, TheNewContentsReplaceTheOldFileInOneStep) {
+  TempDir dir;
+  const std::string file = dir.File("KPZ.INI");
+  WriteFile(file, "[Tavimor]\nOn Top=0\n");
+  ::chmod(file.c_str(), 0640);
+  // A second name for the old file: a write in place would change what it shows.
+  const std::string old_link = dir.File("old.ini");
+  ASSERT_EQ(::link(file.c_str(), old_link.c_str()), 0);
+
+  ASSERT_TRUE(WriteProfileStringToFile(file, "Tavimor", "On Top", "1"));
+  EXPECT_EQ(ReadFile(file), "[Tavimor]\nOn Top=1\n");
+  EXPECT_EQ(ReadFile(old_link), "[Tavimor]\nOn Top=0\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // No temporary file is left behind.
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2);
+
+  // A file that cannot be written is left as it was, and the write reports it.
+  EXPECT_FALSE(WriteProfileStringToFile(dir.File("no/such/dir/KPZ.INI"), "Tavimor", "A", "1"));
+}
+
+TEST(ProfileTest, TheSettingsDirectoryFollowsTheEnvironment) {
+  TempDir dir;
+  HeadlessPlatform platform;
+  {
+    ScopedEnv windir("TAVIMOR_WINDIR", (dir.Path() + "/win").c_str());
+    ScopedEnv xdg("XDG_CONFIG_HOME", (dir.Path() + "/xdg").c_str());
+    EXPECT_EQ(platform.SettingsDirectory(), dir.Path() + "/win");
+    // Written settings create their directory.
+    EXPECT_TRUE(platform.WriteProfileString("Tavimor", "On Top", "1", "KPZ.INI"));
+    EXPECT_EQ(ReadFile(dir.Path() + "/win/KPZ.INI"), "[Tavimor]\nOn Top=1\n");
+    EXPECT_EQ(platform.GetProfileInt("Tavimor", "On Top", 0, "KPZ.INI"), 1);
+    platform.SetProfileWritesEnabled(false);
+    EXPECT_FALSE(platform.WriteProfileString("Tavimor", "On Top", "0", "KPZ.INI"));
+    EXPECT_EQ(platform.GetProfileInt("Tavimor", "On Top", 0, "KPZ.INI"), 1);
+  }
+  {
+    ScopedEnv windir("TAVIMOR_WINDIR", "");
+    ScopedEnv xdg("XDG_CONFIG_HOME", (dir.Path() + "/xdg").c_str());
+    EXPECT_EQ(platform.SettingsDirectory(), dir.Path() + "/xdg/tavimor");
+  }
+  {
+    ScopedEnv windir("TAVIMOR_WINDIR", nullptr);
+    ScopedEnv xdg("XDG_CONFIG_HOME", "relative/ignored");
+    ScopedEnv home("HOME", dir.Path().c_str());
+    EXPECT_EQ(platform.SettingsDirectory(), dir.Path() + "/.config/tavimor");
+    EXPECT_EQ(platform.SettingsFilePath("KPZ.INI"), dir.Path() + "/.config/tavimor/KPZ.INI");
+  }
+}
+
+}  // namespace
+}  // namespace ui::headless
