@@ -7,10 +7,7 @@
 
 #include "database/errors.h"
 #include "database/format.h"
-#if __has_include("library/about_box.h")  // until the About box lands
 #include "library/about_box.h"
-#define TAVIMOR_HAVE_ABOUT_BOX 1
-#endif
 #include "library/state.h"
 #include "morphology/inflection.h"
 #include "morphology/sense_label.h"
@@ -1029,11 +1026,9 @@ void TDictBox::DoDestroy() {
 }
 
 void TDictBox::About1Click() {
-#ifdef TAVIMOR_HAVE_ABOUT_BOX
   TAboutBox about;
   about.Form().SetStayOnTop(form_->StayOnTop());
-  about.Form().ShowModal();
-#endif
+  about.ShowModal();  // its result does not matter
 }
 
 void TDictBox::ShowHints() {

@@ -1,0 +1,266 @@
+// The search: definition text, synonyms, tabs and Words items after a search, refused and
+// unknown words, and failures reported by the window.
+#include <cctype>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "database/dict_data.h"
+#include "library/state.h"
+#include "tests/window/window_env.h"
+#include "ui/errors.h"
+
+namespace tavimor::window_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+struct SearchCase {
+  const char* word;
+  std::string text;
+  std::vector<std::string> synonyms;
+  std::vector<std::string> tabs;
+};
+
+class SearchTest : public WindowTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SearchTest, ShowsDefinitionSynonymsAndTabs) {
+  const SearchCase& c = GetParam();
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, c.word));
+  EXPECT_EQ(box.DefBox->Text(), c.text);
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAreArray(c.synonyms));
+  EXPECT_THAT(Tabs(*box.ViewTabs), ElementsAreArray(c.tabs));
+  EXPECT_EQ(SelectedTab(*box.ViewTabs), c.tabs.empty() || c.synonyms.empty() ? "" : "&Synonyms");
+  EXPECT_EQ(box.Form().Caption(), std::string("Tavimor - '") + c.word + "'");
+  EXPECT_TRUE(box.KeyWord->Focused());
+  EXPECT_FALSE(box.SearchButton->Enabled());
+  EXPECT_FALSE(box.CopyButton->Enabled());
+  EXPECT_EQ(box.CurrentView, kSynonymsViewNumber);
+  EXPECT_EQ(box.PosFilter, kAllParts);
+  EXPECT_TRUE(box.Synonyms1->Checked());
+  EXPECT_EQ(box.ViewMenu->Enabled(), !c.tabs.empty());
+  // The Words items shown are those of the tabs.
+  std::vector<std::string> captions;
+  for (int v = 0; v <= kSynonymsViewNumber; ++v) {
+    if (box.ViewMenu->Item(v).Visible()) captions.push_back(box.ViewMenu->Item(v).Caption());
+  }
+  EXPECT_THAT(captions, ElementsAreArray(c.tabs));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, SearchTest,
+    ::testing::Values(
+        // Header per part of speech, one empty line between blocks, no CR LF at the end;
+        // senses labelled by their words (3) and by their hypernym's word 2 (4); the gloss
+        // beginning with a digit takes its hypernym's label (2); the sense with nothing to show
+        // takes no number.
+        SearchCase{"cat", CatText(),
+                   {"bozo", "cat-o'-nine-tails", "computerized tomography", "guy", "hombre",
+                    "puke", "scan", "true cat", "vomit"},
+                   {"&Entails", "&Hypernyms", "H&yponyms", "&Synonyms"}},
+        // Found through its base form: the headers show the base form as stored, the
+        // synonyms are inflected like the searched word (a plural with a blank has no form).
+        SearchCase{"cats", Join({
+                               "Noun: cat",
+                               " 1. feline mammal usually having thick soft fur and no "
+                               "ability to roar: domestic cats; wildcats",
+                               " 2. adult male, 1990s slang for a youth or man",
+                               " 3. computerized tomography",
+                               " 4. felid",
+                               " 5. a whip with nine knotted cords",
+                               "",
+                               "Verb: cat",
+                               " 1. eject the contents of the stomach through the mouth",
+                               " 2. beat with a cat-o'-nine-tails",
+                           }),
+                   {"bozos", "cat-o'-nine-tailses", "guys", "hombres", "pukes", "scans",
+                    "vomits"},
+                   {"&Entails", "&Hypernyms", "H&yponyms", "&Synonyms"}},
+        SearchCase{"happier",
+                   Join({"Adjective: happy", " 1. enjoying or showing or marked by joy or pleasure"}),
+                   {"more glad"},
+                   {"An&tonyms", "See A&lso", "S&imilar", "&Synonyms"}},
+        // Direct entries: the class names the header; one-word definitions double as
+        // synonyms; no relation is offered.
+        SearchCase{"of", Join({"Preposition: of", " 1. belonging to", " 2. from", " 3. about"}),
+                   {"about", "from"},
+                   {"&Synonyms"}},
+        SearchCase{"amid", Join({"Preposition: Amid", " 1. in the middle of", " 2. among"}),
+                   {"among"},
+                   {"&Synonyms"}},
+        // Reached through a base form: the definitions are inflected like the searched word.
+        SearchCase{"shushed", Join({"Verb: shush", " 1. quiet", " 2. hush"}),
+                   {"hushed", "quieted"},
+                   {"&Synonyms"}},
+        // A class letter that names no class: the header is the headword alone.
+        SearchCase{"hmm", Join({"hmm", " 1. a sound of thinking"}), {}, {}}),
+    [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.word); });
+
+TEST_F(WindowTest, RootsOnlyShowsTheSynonymsAsStored) {
+  Library().RootsOnly = 1;
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "cats"));
+  EXPECT_THAT(Items(*box.Synonyms),
+              ElementsAre("bozo", "cat-o'-nine-tails", "computerized tomography", "guy", "hombre",
+                          "puke", "scan", "true cat", "vomit"));
+  ASSERT_TRUE(Search(box, "shushed"));
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("hush", "quiet"));
+}
+
+TEST_F(WindowTest, EverySenseJoinsSensesAndNumbersFollowTheWrittenLines) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "cat"));
+  ASSERT_EQ(box.Senses.size(), 8u);  // six noun senses, two verb senses
+  EXPECT_THAT(box.SenseLineRecords[0], ElementsAre(0, 1, 2, 3, 5));  // sense 5 wrote no line
+  EXPECT_THAT(box.SenseLineRecords[1], ElementsAre(6, 7));
+  EXPECT_EQ(box.Senses[1]->KeyWordNumber, 2);  // "cat" is the second word of that sense
+  EXPECT_THAT(box.Senses[1]->Words, ElementsAre("guy", "hombre", "bozo"));
+  EXPECT_EQ(box.Senses[6]->FilterPos, 1);
+  EXPECT_EQ(box.HeadWord, "cat");
+}
+
+TEST_F(WindowTest, TwoDigitSenseNumbers) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "line"));
+  EXPECT_EQ(box.DefBox->Line(12), " 12. sense number 12 of line");
+  EXPECT_EQ(box.SenseLineRecords[0].size(), 12u);
+}
+
+TEST_F(WindowTest, DefinitionTextIsNotCutAtTenThousandCharacters) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "long"));
+  const std::string text = box.DefBox->Text();
+  EXPECT_GT(text.size(), 10000u);
+  // Header, then 101 lines of " n. " and 120 characters.
+  std::size_t expected = std::string("Noun: long").size();
+  for (int n = 1; n <= 101; ++n) expected += 2 + 1 + std::to_string(n).size() + 2 + 120;
+  EXPECT_EQ(text.size(), expected);
+  const std::string last = text.substr(text.rfind("\r\n") + 2);
+  EXPECT_EQ(last.substr(0, 17), " 101. meaning 101");
+  EXPECT_EQ(last.size(), 6u + 120u);
+}
+
+struct RefusedCase {
+  const char* typed;
+  bool search_button;  // what the Search button offers while it is typed
+};
+
+class RefusedWordTest : public WindowTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// A word the search refuses empties the window without a message and without a history entry.
+TEST_P(RefusedWordTest, EmptiesTheWindow) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "cat"));
+  ui::headless::ReplaceText(*box.KeyWord, GetParam().typed);
+  EXPECT_EQ(box.SearchButton->Enabled(), GetParam().search_button);
+  box.DoStuff();  // as the exports run it, whatever the button says
+  EXPECT_EQ(box.DefBox->Text(), "");
+  EXPECT_THAT(Items(*box.Synonyms), IsEmpty());
+  EXPECT_THAT(Tabs(*box.ViewTabs), IsEmpty());
+  EXPECT_FALSE(box.ViewMenu->Enabled());
+  EXPECT_FALSE(box.PartMenu->Enabled());
+  EXPECT_FALSE(box.NounButton->Enabled());
+  EXPECT_FALSE(box.SearchButton->Enabled());
+  EXPECT_THAT(box.KeyWord->Items(), ElementsAre("cat"));
+  EXPECT_EQ(box.Form().Caption(), std::string("Tavimor - '") + GetParam().typed + "'");
+  EXPECT_THAT(MessageBoxes(), IsEmpty());
+  // No click on a number reaches a record of the last search.
+  box.SelectSense(0, 1);
+  EXPECT_FALSE(box.SenseSelected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, RefusedWordTest,
+                         ::testing::Values(RefusedCase{"ing", true}, RefusedCase{"i-n-g", true},
+                                           RefusedCase{"a", false}, RefusedCase{"c4t", false},
+                                           RefusedCase{"ca,t", true}),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.typed; *c; ++c) {
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           }
+                           return name;
+                         });
+
+TEST_F(WindowTest, UnknownWordLeavesTheWindowEmptyAndTheMenusDisabled) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "cat"));
+  ASSERT_TRUE(Search(box, "dog"));
+  EXPECT_EQ(box.Form().Caption(), "Tavimor - 'dog'");
+  EXPECT_EQ(box.DefBox->Text(), "");
+  EXPECT_THAT(Items(*box.Synonyms), IsEmpty());
+  EXPECT_THAT(Tabs(*box.ViewTabs), IsEmpty());
+  EXPECT_EQ(box.ViewTabs->TabIndex(), -1);
+  EXPECT_THAT(VisibleWordsItems(box), IsEmpty());
+  EXPECT_FALSE(box.ViewMenu->Enabled());
+  EXPECT_FALSE(box.PartMenu->Enabled());
+  EXPECT_THAT(box.KeyWord->Items(), ElementsAre("cat", "dog"));
+  EXPECT_THAT(MessageBoxes(), IsEmpty());
+}
+
+TEST_F(WindowTest, EverySearchExtendsTheHistoryAndSpellingsShareAKey) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "cat"));
+  const std::string text = box.DefBox->Text();
+  ASSERT_TRUE(Search(box, "cat"));
+  ASSERT_TRUE(Search(box, "C-a't"));
+  EXPECT_EQ(box.DefBox->Text(), text);
+  EXPECT_EQ(box.Form().Caption(), "Tavimor - 'C-a't'");
+  EXPECT_THAT(box.KeyWord->Items(), ElementsAre("cat", "cat", "C-a't"));
+}
+
+TEST_F(WindowTest, EmptyLookupFieldGivesThePlainCaption) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "cat"));
+  box.KeyWord->SetText("");
+  box.DoStuff();
+  EXPECT_EQ(box.Form().Caption(), "Tavimor");
+  EXPECT_EQ(box.DefBox->Text(), "");
+}
+
+// ---- Failures ----------------------------------------------------------------------------
+
+TEST_F(WindowTest, MissingDataFileIsReportedAndTheIndexClosed) {
+  Library().DataFilePath = Fixture().Directory + "/NOWHERE.DAT";
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "cat"));
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0].Title, "Tavimor Error");
+  EXPECT_EQ(MessageBoxes()[0].Style, 0x30u);
+  EXPECT_EQ(MessageBoxes()[0].Text.rfind("Error: ", 0), 0u);
+  EXPECT_GT(MessageBoxes()[0].Text.size(), 7u);
+  EXPECT_FALSE(Library().TheIndex->IsOpen());
+  EXPECT_FALSE(box.Updating);
+  EXPECT_EQ(box.DefBox->Text(), "");
+  EXPECT_EQ(box.Form().Caption(), "Tavimor - 'cat'");
+}
+
+TEST_F(WindowTest, DamagedHypernymLinkIsReportedAndTheFilesReleased) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "shattered"));
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0].Title, "Tavimor Error");
+  EXPECT_NE(MessageBoxes()[0].Text.find("word 9"), std::string::npos) << MessageBoxes()[0].Text;
+  EXPECT_FALSE(Library().TheIndex->IsOpen());
+  // The data file is held exclusively while open: opening it again proves it was released.
+  EXPECT_NO_THROW(TDictData{Library().DataFilePath});
+  // The window still works.
+  ASSERT_TRUE(Search(box, "cat"));
+  EXPECT_EQ(box.DefBox->Text(), CatText());
+}
+
+TEST_F(WindowTest, ShowWindowErrorIsSilentForAbortAndCutsLongMessages) {
+  TDictBox& box = NewWindow();
+  box.ShowWindowError(ui::EAbort());
+  EXPECT_THAT(MessageBoxes(), IsEmpty());
+  box.ShowWindowError(std::runtime_error(std::string(300, 'x')));
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0].Text, "Error: " + std::string(249, 'x'));
+  EXPECT_EQ(MessageBoxes()[0].Title, "Tavimor Error");
+  EXPECT_EQ(MessageBoxes()[0].Style, 0x30u);
+}
+
+}  // namespace
+}  // namespace tavimor::window_test
