@@ -1,0 +1,64 @@
+// The input layout that the fuzz targets and the corpus generator share: a run of chunks, each
+// one tag byte, a 16-bit little-endian length and that many payload bytes (a chunk whose length
+// runs past the end of the input takes what is there). Every target gives its own meaning to
+// the tags; chunks with tags it does not know are skipped, so any byte string is an input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavimor::fuzz {
+
+struct Chunk {
+  char Tag = 0;
+  std::string Bytes;
+};
+
+inline std::vector<Chunk> ParseChunks(const std::uint8_t* data, std::size_t size) {
+  std::vector<Chunk> chunks;
+  std::size_t i = 0;
+  while (i < size) {
+    Chunk chunk;
+    chunk.Tag = static_cast<char>(data[i++]);
+    std::size_t length = 0;
+    if (i < size) length = data[i++];
+    if (i < size) length |= std::size_t{data[i++]} << 8;
+    if (length > size - i) length = size - i;
+    chunk.Bytes.assign(reinterpret_cast<const char*>(data + i), length);
+    i += length;
+    chunks.push_back(std::move(chunk));
+  }
+  return chunks;
+}
+
+// The generator's side: appends one chunk to out.
+inline void PutChunk(std::string& out, char tag, std::string_view bytes) {
+  if (bytes.size() > 0xFFFF) bytes = bytes.substr(0, 0xFFFF);
+  out += tag;
+  out += static_cast<char>(bytes.size() & 0xFF);
+  out += static_cast<char>(bytes.size() >> 8);
+  out += bytes;
+}
+
+// Little-endian numbers inside a payload; missing bytes read as 0.
+inline std::uint32_t Get32(std::string_view bytes, std::size_t at = 0) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    if (at + i < bytes.size())
+      value |= std::uint32_t{static_cast<std::uint8_t>(bytes[at + i])} << (8 * i);
+  return value;
+}
+
+inline std::string Le32(std::uint32_t value) {
+  std::string out(4, '\0');
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// Stops the run: the state that the target checks does not hold.
+[[noreturn]] void Fail(const char* what, std::string_view detail = {});
+
+}  // namespace tavimor::fuzz

@@ -1,0 +1,137 @@
+// fuzz_data: the bytes of TAVIMOR.DAT from the input, records read at positions from the input,
+// and arbitrary texts expanded.
+//
+// Chunks (see chunks.h):
+//   'D'  bytes appended to the data file
+//   'R'  a record appended to the data file; its start is read
+//   'Q'  positions to read: 32-bit numbers, each taken mod (file size + 8), so that positions
+//        at and past the end come up too
+//   'E'  a text to expand
+//   'K'  key-word numbers to flag the links of every record read with
+// An input without D and R chunks is itself the data file, read at 0 and after every 0xFF.
+// The whole input is always expanded as a text as well.
+//
+// ReadItem may refuse a damaged record (FormatError, StreamReadError); anything else escaping,
+// a sanitizer report, or a record or text that breaks its bounds is a finding.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "database/dict_data.h"
+#include "database/errors.h"
+#include "database/file_stream.h"
+#include "database/format.h"
+#include "database/text_expansion.h"
+#include "fuzz/chunks.h"
+#include "morphology/sense_label.h"
+
+namespace tavimor::fuzz {
+namespace {
+
+void CheckExpansion(std::string_view text) {
+  const std::string out = ExpandText(text);
+  const std::size_t nul = text.find('\0');
+  const std::string_view used = text.substr(0, nul);
+  if (out.find('\0') != std::string::npos) Fail("an expanded text holds a NUL", text);
+  if (out.size() > 10 * used.size()) Fail("a text expands to more than 10 bytes a byte", text);
+  // The expansion is context-free: byte by byte it gives the same text.
+  std::string pieces;
+  for (char c : used) pieces += ExpandText(std::string_view(&c, 1));
+  if (pieces != out) Fail("the expansion depends on neighbouring bytes", text);
+}
+
+void CheckItem(TDatItem& item, const std::vector<std::uint8_t>& key_numbers) {
+  if (item.LinkCount != item.Links.size()) Fail("LinkCount differs from the links held");
+  std::size_t words = 0;
+  for (const std::string& w : item.Words) {
+    if (w.find('\0') != std::string::npos) Fail("a word holds a NUL", w);
+    words += w.size() + 1;
+  }
+  if (words > kMaxRecordSize + 1) Fail("the words pass 1600 characters");
+  if (item.Gloss.size() > kMaxRecordSize) Fail("the gloss passes 1600 characters", item.Gloss);
+  if (item.Gloss.find('\0') != std::string::npos) Fail("the gloss holds a NUL", item.Gloss);
+
+  for (std::uint8_t number : key_numbers) {
+    item.HasRelation.fill(false);
+    item.KeyWordNumber = number;
+    item.SetLinksFrom();
+    for (int r = 0; r < kRelationCount; ++r) {
+      bool expected = false;
+      for (const SenseLink& link : item.Links)
+        expected = expected || (link.Relation == r &&
+                                (link.SourceWord == 0 || link.SourceWord == number));
+      if (item.HasRelation[r] != expected) Fail("SetLinksFrom flags the wrong relations");
+    }
+  }
+  for (const std::string& w : item.Words) {
+    const int code = RelationFromCaption(w);
+    if (code != -1 && (code < 0 || code >= kRelationCount || RelationCaptions[code] != w))
+      Fail("RelationFromCaption names the wrong caption", w);
+  }
+  if (!item.Words.empty()) {
+    const std::string label = ChooseSenseLabel(item.Words, item.Words.back());
+    if (std::find(item.Words.begin(), item.Words.end(), label) == item.Words.end())
+      Fail("the sense label is none of the sense's words", label);
+  }
+}
+
+}  // namespace
+}  // namespace tavimor::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tavimor;
+  using namespace tavimor::fuzz;
+  const std::string whole(reinterpret_cast<const char*>(data), size);
+  CheckExpansion(whole);
+
+  std::string file;
+  bool built = false;
+  std::vector<std::uint64_t> positions;
+  std::vector<std::uint32_t> wanted;
+  std::vector<std::uint8_t> key_numbers = {0, 1, 2};
+  for (const Chunk& c : ParseChunks(data, size)) {
+    switch (c.Tag) {
+      case 'D':
+        built = true;
+        file += c.Bytes;
+        break;
+      case 'R':
+        built = true;
+        positions.push_back(file.size());
+        file += c.Bytes;
+        break;
+      case 'Q':
+        for (std::size_t i = 0; i < c.Bytes.size(); i += 4) wanted.push_back(Get32(c.Bytes, i));
+        break;
+      case 'E':
+        CheckExpansion(c.Bytes);
+        break;
+      case 'K':
+        for (char k : c.Bytes) key_numbers.push_back(static_cast<std::uint8_t>(k));
+        break;
+      default:
+        break;
+    }
+  }
+  if (!built) {
+    file = whole;
+    positions.push_back(0);
+    for (std::size_t i = 0; i + 1 < file.size() && positions.size() < 64; ++i)
+      if (file[i] == '\xFF') positions.push_back(i + 1);
+  }
+  for (std::uint32_t w : wanted) positions.push_back(w % (file.size() + 8));
+  if (positions.size() > 256) positions.resize(256);
+  if (key_numbers.size() > 8) key_numbers.resize(8);
+
+  TDictData reader(FileStream::FromBytes(file));
+  for (std::uint64_t position : positions) {
+    try {
+      std::unique_ptr<TDatItem> item = reader.ReadItem(position);
+      CheckItem(*item, key_numbers);
+    } catch (const FormatError&) {
+    } catch (const StreamReadError&) {
+    }
+  }
+  return 0;
+}
