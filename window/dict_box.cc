@@ -377,7 +377,8 @@ void TDictBox::DoStuff() {
     HeadWord.clear();
 
     const std::string key = WordKey(SearchWord);
-    if (key == "ING" || !IsKeyLetters(key, false) || key.size() < 2) {
+    // The index holds keys of 2 to kMaxKeyLength letters; "ING" alone is no word.
+    if (key == "ING" || !IsKeyLetters(key, false) || key.size() < 2 || key.size() > kMaxKeyLength) {
       ClearResults();
       return;
     }

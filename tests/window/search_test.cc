@@ -96,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"hushed", "quieted"},
                    {"&Synonyms"}},
         // A class letter that names no class: the header is the headword alone.
-        SearchCase{"hmm", Join({"hmm", " 1. a sound of thinking"}), {}, {}}),
+        SearchCase{"hmm", Join({"hmm", " 1. a sound of thinking"}), {}, {}},
+        // The hypernym is read in the section of its own part of speech.
+        SearchCase{"glance", Join({"Verb: glance", " 1. adult male"}), {}, {"&Hypernyms"}}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.word); });
 
 TEST_F(WindowTest, RootsOnlyShowsTheSynonymsAsStored) {
@@ -209,6 +211,21 @@ TEST_F(WindowTest, EverySearchExtendsTheHistoryAndSpellingsShareAKey) {
   EXPECT_EQ(box.DefBox->Text(), text);
   EXPECT_EQ(box.Form().Caption(), "Tavimor - 'C-a't'");
   EXPECT_THAT(box.KeyWord->Items(), ElementsAre("cat", "cat", "C-a't"));
+}
+
+// The index holds keys of at most 50 letters; a longer one (the exports can put any text into
+// the field) is refused before the lookup.
+TEST_F(WindowTest, KeysLongerThanFiftyLettersAreRefused) {
+  TDictBox& box = NewWindow();
+  box.KeyWord->SetText(std::string(50, 'q'));
+  box.DoStuff();
+  EXPECT_THAT(box.KeyWord->Items(), ElementsAre(std::string(50, 'q')));
+  box.KeyWord->SetText(std::string(51, 'q') + "s");
+  box.DoStuff();
+  EXPECT_EQ(box.KeyWord->Items().size(), 1u);
+  EXPECT_EQ(box.DefBox->Text(), "");
+  EXPECT_FALSE(Library().TheIndex->IsOpen());
+  EXPECT_THAT(MessageBoxes(), IsEmpty());
 }
 
 TEST_F(WindowTest, EmptyLookupFieldGivesThePlainCaption) {

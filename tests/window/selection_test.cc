@@ -162,6 +162,17 @@ TEST_F(SelectionTest, ClickOnTheTextOrAHeaderEndsTheSelection) {
   }
 }
 
+TEST_F(SelectionTest, PartOfSpeechButtonEndsTheSelectionAndShowsTheCaret) {
+  TDictBox& box = CatWindow();
+  ASSERT_TRUE(ClickSense(box, 0, 2));
+  ASSERT_FALSE(box.DefBox->CaretVisible());
+  ASSERT_TRUE(ClickSpeedButton(*box.VerbButton));
+  EXPECT_FALSE(box.SenseSelected);
+  EXPECT_TRUE(box.DefBox->CaretVisible());
+  EXPECT_EQ(box.DefBox->SelLength(), 0);
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("puke", "vomit"));
+}
+
 TEST_F(SelectionTest, TwoDigitNumbersAreReadWhole) {
   TDictBox& box = NewWindow();
   ASSERT_TRUE(Search(box, "line"));

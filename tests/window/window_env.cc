@@ -108,6 +108,10 @@ void BuildFixture(const std::string& directory) {
   const auto shattered = db.AddRecord(0, {{"shattered"}, {Link(kHypernym, man, 'n', 0, 9)}, ""});
   db.AddEntry("SHATTERED", fixture::Senses('n', {shattered}));
 
+  // ---- glance: a verb sense labelled by a hypernym in the noun section ----
+  const auto glance = db.AddRecord(1, {{"glance"}, {Link(kHypernym, man, 'n')}, ""});
+  db.AddEntry("GLANCE", fixture::Senses('v', {glance}));
+
   db.WriteTo(directory);
 }
 

@@ -1,0 +1,153 @@
+// The window on the database that tavimor-mkdb builds from WordNet 3.0. The expected texts are
+// the WordNet entries (index.* for the order of the senses, data.* for words and glosses) and,
+// for the function word, the project's data/direct_entries.txt. Skipped when the database has
+// not been built.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/state.h"
+#include "tests/window/window_env.h"
+
+namespace tavimor::window_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ui::headless::ClickMemoAt;
+using ui::headless::ClickSpeedButton;
+using ui::headless::PickTab;
+using ui::headless::PressKey;
+
+class WordNetTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    const std::string dir = TAVIMOR_TESTDB_DIR;
+    if (!std::filesystem::exists(dir + "/TAVIMOR.IDX") ||
+        !std::filesystem::exists(dir + "/TAVIMOR.DAT")) {
+      GTEST_SKIP() << "no WordNet database in " << dir;
+    }
+    UseDatabase(dir);
+  }
+  // Clicks on the number of sense n of the block whose header starts with header.
+  bool ClickSense(TDictBox& box, const std::string& header, int n) {
+    const std::string text = box.DefBox->Text();
+    std::size_t at = text.find(header);
+    if (at == std::string::npos) return false;
+    at = text.find("\r\n " + std::to_string(n) + ". ", at);
+    return at != std::string::npos && ClickMemoAt(*box.DefBox, static_cast<int>(at) + 3);
+  }
+};
+
+struct TextCase {
+  const char* word;
+  std::vector<std::string> lines;
+  std::vector<std::string> synonyms;
+};
+
+class WordNetTextTest : public WordNetTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(WordNetTextTest, DefinitionTextAndSynonyms) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, GetParam().word));
+  EXPECT_EQ(box.DefBox->Text(), Join(GetParam().lines));
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAreArray(GetParam().synonyms));
+  EXPECT_TRUE(MessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, WordNetTextTest,
+    ::testing::Values(
+        TextCase{"aardvark",
+                 {"Noun: aardvark",
+                  " 1. nocturnal burrowing mammal of the grasslands of Africa that feeds on "
+                  "termites; sole extant representative of the order Tubulidentata"},
+                 {"ant bear", "anteater", "Orycteropus afer"}},
+        TextCase{"lexicon",
+                 {"Noun: lexicon", " 1. a language user's knowledge of words",
+                  " 2. a reference book containing an alphabetical list of words with "
+                  "information about them"},
+                 {"dictionary", "mental lexicon", "vocabulary"}},
+        TextCase{"tidy",
+                 {"Noun: tidy", " 1. receptacle that holds odds and ends (as sewing materials)",
+                  "", "Verb: tidy", " 1. put (things or places) in order; \"Tidy up your room!\"",
+                  "", "Adjective: tidy",
+                  " 1. marked by order and cleanliness in appearance or habits; \"a tidy "
+                  "person\"; \"a tidy house\"; \"a tidy mind\"",
+                  " 2. (of hair) neat and tidy; \"a nicely kempt beard\"",
+                  " 3. large in amount or extent or degree; \"it cost a considerable amount\"; "
+                  "\"a goodly amount\"; \"received a hefty bonus\"; \"a respectable sum\"; \"a "
+                  "tidy sum of money\"; \"a sizable fortune\""},
+                 {"clean up", "goodish", "goodly", "healthy", "hefty", "kempt", "neaten",
+                  "respectable", "sizable", "sizeable", "square away", "straighten",
+                  "straighten out", "tidy up"}},
+        // A function word: a direct entry of the project's own data.
+        TextCase{"of",
+                 {"Preposition: of", " 1. belonging to", " 2. made from", " 3. containing",
+                  " 4. about"},
+                 {"about", "containing"}}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.word); });
+
+TEST_F(WordNetTest, InflectedWordsShowTheirBaseFormAndInflectedSynonyms) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "geese"));
+  EXPECT_EQ(box.DefBox->Line(0), "Noun: goose");
+  EXPECT_EQ(box.Senses.size(), 3u);  // goose has three noun senses
+  ASSERT_TRUE(Search(box, "walked"));
+  EXPECT_EQ(box.DefBox->Line(0), "Verb: walk");
+  EXPECT_EQ(box.SenseLineRecords[1].size(), 10u);  // walk has ten verb senses
+  // "take the air" (walk, sense 10) in the past, from the irregular verbs.
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("took the air"));
+  ASSERT_TRUE(ui::headless::ChooseMenuItem(*box.RootsOnlyMenu));
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("take the air"));
+}
+
+TEST_F(WordNetTest, RelationsFiltersAndSenseSelection) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "aardvark"));
+  ASSERT_TRUE(PickTab(*box.ViewTabs, "&Hypernyms"));
+  EXPECT_THAT(Items(*box.Synonyms),
+              ElementsAre("eutherian", "eutherian mammal", "placental", "placental mammal"));
+
+  ASSERT_TRUE(Search(box, "tidy"));
+  ASSERT_TRUE(ClickSpeedButton(*box.VerbButton));
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("clean up", "neaten", "square away",
+                                                "straighten", "straighten out", "tidy up"));
+  EXPECT_THAT(Tabs(*box.ViewTabs), ElementsAre("&Hypernyms", "H&yponyms", "&Synonyms"));
+  ASSERT_TRUE(PickTab(*box.ViewTabs, "&Hypernyms"));
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("order"));
+  ASSERT_TRUE(ClickSpeedButton(*box.AdjButton));  // adjectives have no hypernyms
+  EXPECT_EQ(box.CurrentView, kSynonymsViewNumber);
+  EXPECT_THAT(Items(*box.Synonyms),
+              ElementsAre("goodish", "goodly", "healthy", "hefty", "kempt", "respectable",
+                          "sizable", "sizeable"));
+
+  ASSERT_TRUE(Search(box, "lexicon"));
+  ASSERT_TRUE(ClickSense(box, "Noun:", 2));
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("dictionary"));
+  PressKey(box.Form(), ui::keys::Up);
+  EXPECT_TRUE(box.SenseSelected);
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("mental lexicon", "vocabulary"));
+  PressKey(box.Form(), ui::keys::Escape);
+  EXPECT_FALSE(box.SenseSelected);
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("dictionary", "mental lexicon", "vocabulary"));
+}
+
+TEST_F(WordNetTest, KeysWalkTheWrappedSensesOfALongBlock) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "walk"));
+  ASSERT_TRUE(ClickSense(box, "Verb:", 9));
+  PressKey(box.Form(), ui::keys::Down);  // to the two-digit sense 10
+  ASSERT_TRUE(box.SenseSelected);
+  EXPECT_EQ(box.DefBox->SelText().substr(0, 5), " 10. ");
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("take the air"));
+  for (int n = 10; n > 1; --n) PressKey(box.Form(), ui::keys::Up);
+  ASSERT_TRUE(box.SenseSelected);
+  EXPECT_EQ(box.DefBox->SelText().substr(0, 40), " 1. use one's feet to advance; advance b");
+  PressKey(box.Form(), ui::keys::Up);  // the verb header ends it
+  EXPECT_FALSE(box.SenseSelected);
+}
+
+}  // namespace
+}  // namespace tavimor::window_test
