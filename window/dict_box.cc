@@ -20,8 +20,8 @@ namespace tavimor {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
-constexpr std::size_t kMaxShortString = 255;   // length-prefixed strings
-constexpr std::size_t kMaxErrorText = 256;     // message box text of a window failure
+constexpr std::size_t kMaxShortString = 255;  // length-prefixed strings
+constexpr std::size_t kMaxErrorText = 256;    // message box text of a window failure
 constexpr const char* kSynonymsCaption = "&Synonyms";
 
 // Relations whose related words are shown in the inflection of the searched word.
@@ -83,15 +83,24 @@ ui::ControlSpec Spec(std::string name, ui::Rect bounds, int tab_order = -1, bool
 
 std::string_view DirectClassName(char class_letter) {
   switch (std::toupper(static_cast<unsigned char>(class_letter))) {
-    case 'N': return "Noun";
-    case 'V': return "Verb";
-    case 'A': return "Adjective";
-    case 'R': return "Adverb";
-    case 'P': return "Preposition";
-    case 'C': return "Conjunction";
-    case 'O': return "Pronoun";
-    case 'I': return "Interjection";
-    default: return {};
+    case 'N':
+      return "Noun";
+    case 'V':
+      return "Verb";
+    case 'A':
+      return "Adjective";
+    case 'R':
+      return "Adverb";
+    case 'P':
+      return "Preposition";
+    case 'C':
+      return "Conjunction";
+    case 'O':
+      return "Pronoun";
+    case 'I':
+      return "Interjection";
+    default:
+      return {};
   }
 }
 
@@ -215,8 +224,8 @@ TDictBox::TDictBox() {
   };
   for (std::size_t v = 0; v < std::size(view_items); ++v) {
     const ViewItemSpec& it = view_items[v];
-    *it.field = &ViewMenu->Add(it.name, std::string(RelationCaptions[v]),
-                               ui::Shortcut{it.key, true}, 1);
+    *it.field =
+        &ViewMenu->Add(it.name, std::string(RelationCaptions[v]), ui::Shortcut{it.key, true}, 1);
     (*it.field)->SetVisible(false);
   }
   Anagrams1 = &ViewMenu->Add("Anagrams1", "Ana&gs", ui::Shortcut{'G', true}, 13);
@@ -289,7 +298,11 @@ TDictBox::TDictBox() {
 }
 
 TDictBox::~TDictBox() {
-  DoDestroy();
+  try {
+    DoDestroy();
+  } catch (...) {
+    // Storing the position is not worth more than the window's own end.
+  }
   // Nothing of this object may run while the form goes (hiding it on the way out must not
   // search, for one).
   form_->OnKeyDown = nullptr;
@@ -493,7 +506,8 @@ void TDictBox::DoStuff() {
           }
           if (has_line) {
             text += " " + std::to_string(++n) + ". " + sense_text + kCrLf;
-            SenseLineRecords[static_cast<std::size_t>(p)].push_back(static_cast<int>(Senses.size()));
+            SenseLineRecords[static_cast<std::size_t>(p)].push_back(
+                static_cast<int>(Senses.size()));
           }
           s->Inflection = slot.Inflection;
           if (!Library().RootsOnly && slot.Inflection != Base) {
@@ -524,7 +538,8 @@ void TDictBox::DoStuff() {
     }
     if (!DirectEntry) {
       for (int r = 0; r < kRelationCount; ++r) {
-        if (ViewMenu->Item(r).Visible()) AllTabs.Add(std::string(RelationCaptions[static_cast<std::size_t>(r)]));
+        if (ViewMenu->Item(r).Visible())
+          AllTabs.Add(std::string(RelationCaptions[static_cast<std::size_t>(r)]));
       }
     }
     const bool has_synonyms = Synonyms->Count() > 0;
@@ -572,9 +587,11 @@ std::string TDictBox::HypernymWord(const TDatItem& sense, TDictData& reader, int
     if (link.SourceWord != 0 && link.SourceWord != sense.KeyWordNumber) continue;
     // The target lies in the section of its own part of speech, which the link names.
     const int target_pos = PosOfLetter(link.TargetPos);
-    const std::uint64_t position = RecordPosition(target_pos >= 0 ? target_pos : pos, link.TargetOffset);
+    const std::uint64_t position =
+        RecordPosition(target_pos >= 0 ? target_pos : pos, link.TargetOffset);
     const std::unique_ptr<TDatItem> target = reader.ReadItem(position);
-    if (link.TargetWord != 0) return Cut(WordNumber(*target, link.TargetWord, position), kMaxShortString);
+    if (link.TargetWord != 0)
+      return Cut(WordNumber(*target, link.TargetWord, position), kMaxShortString);
     if (target->Words.empty()) return {};
     return Cut(ChooseSenseLabel(target->Words, HeadWord), kMaxShortString);
   }
@@ -773,7 +790,8 @@ void TDictBox::ShowAllParts() {
   ViewTabs->SetTabs(AllTabs.Items());
   SelectTabCaption(RelationCaptions[CurrentView]);
   for (int r = 0; r < kRelationCount; ++r) {
-    ViewMenu->Item(r).SetVisible(AllTabs.IndexOf(RelationCaptions[static_cast<std::size_t>(r)]) >= 0);
+    ViewMenu->Item(r).SetVisible(AllTabs.IndexOf(RelationCaptions[static_cast<std::size_t>(r)]) >=
+                                 0);
   }
   Updating = false;
 }
@@ -797,7 +815,8 @@ void TDictBox::ShowOnlyRoots() {
 // =============================================================================================
 
 int TDictBox::BlockPosAt(const std::string& text, int pos) const {
-  const std::string_view before(text.data(), std::min<std::size_t>(static_cast<std::size_t>(std::max(pos, 0)), text.size()));
+  const std::string_view before(
+      text.data(), std::min<std::size_t>(static_cast<std::size_t>(std::max(pos, 0)), text.size()));
   // Blocks are separated by the one empty line of the text; glosses hold no line breaks.
   std::size_t block = 0;
   for (std::size_t at = before.find("\r\n\r\n"); at != std::string_view::npos;
@@ -840,8 +859,7 @@ void TDictBox::HandleSenseClick() {
 void TDictBox::MouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y) {
   if (button != ui::MouseButton::Left) return;
   if (!DirectEntry) HandleSenseClick();
-  CopyButton->SetEnabled(Synonyms->ItemIndex() >= 0 ||
-                         (!SenseSelected && DefBox->SelLength() > 1));
+  CopyButton->SetEnabled(Synonyms->ItemIndex() >= 0 || (!SenseSelected && DefBox->SelLength() > 1));
 }
 
 void TDictBox::SelectSense(int pos, int n) {
@@ -951,8 +969,8 @@ void TDictBox::KeySelectSense(int key, ui::ShiftState shift, bool& handled) {
   }
   if ((key == ui::keys::Up || key == ui::keys::Down) && SenseSelected) {
     const int length = static_cast<int>(DefBox->Text().size());
-    int caret = key == ui::keys::Up ? DefBox->SelStart() - 3
-                                    : DefBox->SelStart() + DefBox->SelLength() + 2;
+    int caret =
+        key == ui::keys::Up ? DefBox->SelStart() - 3 : DefBox->SelStart() + DefBox->SelLength() + 2;
     caret = std::clamp(caret, 0, length);
     DefBox->SetSelection(caret, 0);
     SelectSenseAtCaret();

@@ -55,12 +55,16 @@ TEST_P(RelationTest, TabListsTheRelatedWords) {
 INSTANTIATE_TEST_SUITE_P(
     Relations, RelationTest,
     ::testing::Values(
-        RelationCase{"cat", "&Hypernyms", kHypernym,
+        RelationCase{"cat",
+                     "&Hypernyms",
+                     kHypernym,
                      {"adult male", "eject", "expel", "felid", "feline", "man"},
                      {"adult male", "eject", "expel", "felid", "feline", "man"}},
         // Hypernyms and hyponyms follow the plural and third person of the searched word;
         // a plural with a blank has no form and is left out.
-        RelationCase{"cats", "&Hypernyms", kHypernym,
+        RelationCase{"cats",
+                     "&Hypernyms",
+                     kHypernym,
                      {"ejects", "expels", "felids", "felines", "men"},
                      {"adult male", "eject", "expel", "felid", "feline", "man"}},
         RelationCase{"cats", "H&yponyms", kHyponym, {"kittens", "kitties"}, {"kitten", "kitty"}},
@@ -117,11 +121,16 @@ TEST_P(FilterTest, ButtonFiltersAndReleasingRestores) {
 INSTANTIATE_TEST_SUITE_P(
     Filters, FilterTest,
     ::testing::Values(
-        FilterCase{"cat", 0, {"&Hypernyms", "H&yponyms", "&Synonyms"},
-                   {"bozo", "cat-o'-nine-tails", "computerized tomography", "guy", "hombre",
-                    "scan", "true cat"},
+        FilterCase{"cat",
+                   0,
+                   {"&Hypernyms", "H&yponyms", "&Synonyms"},
+                   {"bozo", "cat-o'-nine-tails", "computerized tomography", "guy", "hombre", "scan",
+                    "true cat"},
                    {"Hypernyms1", "Hyponyms1", "Synonyms1"}},
-        FilterCase{"cat", 1, {"&Entails", "&Hypernyms", "&Synonyms"}, {"puke", "vomit"},
+        FilterCase{"cat",
+                   1,
+                   {"&Entails", "&Hypernyms", "&Synonyms"},
+                   {"puke", "vomit"},
                    {"Entails1", "Hypernyms1", "Synonyms1"}},
         // No synonyms but the searched word: no Synonyms tab, the Synonyms item keeps its state.
         FilterCase{"long", 0, {}, {}, {}}),
@@ -211,9 +220,8 @@ TEST_F(WindowTest, RootsOnlyInTheSynonymsViewSearchesAgainAndIsStored) {
   EXPECT_EQ(Library().RootsOnly, 0);
   EXPECT_FALSE(box.RootsOnlyMenu->Checked());
   EXPECT_EQ(Setting("Roots Only"), "0");
-  EXPECT_THAT(Items(*box.Synonyms),
-              ElementsAre("bozos", "cat-o'-nine-tailses", "guys", "hombres", "pukes", "scans",
-                          "vomits"));
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("bozos", "cat-o'-nine-tailses", "guys", "hombres",
+                                                "pukes", "scans", "vomits"));
 }
 
 TEST_F(WindowTest, RootsOnlyWithAShortLookupFieldEmptiesTheWindow) {

@@ -57,42 +57,47 @@ INSTANTIATE_TEST_SUITE_P(
         // senses labelled by their words (3) and by their hypernym's word 2 (4); the gloss
         // beginning with a digit takes its hypernym's label (2); the sense with nothing to show
         // takes no number.
-        SearchCase{"cat", CatText(),
-                   {"bozo", "cat-o'-nine-tails", "computerized tomography", "guy", "hombre",
-                    "puke", "scan", "true cat", "vomit"},
+        SearchCase{"cat",
+                   CatText(),
+                   {"bozo", "cat-o'-nine-tails", "computerized tomography", "guy", "hombre", "puke",
+                    "scan", "true cat", "vomit"},
                    {"&Entails", "&Hypernyms", "H&yponyms", "&Synonyms"}},
         // Found through its base form: the headers show the base form as stored, the
         // synonyms are inflected like the searched word (a plural with a blank has no form).
-        SearchCase{"cats", Join({
-                               "Noun: cat",
-                               " 1. feline mammal usually having thick soft fur and no "
-                               "ability to roar: domestic cats; wildcats",
-                               " 2. adult male, 1990s slang for a youth or man",
-                               " 3. computerized tomography",
-                               " 4. felid",
-                               " 5. a whip with nine knotted cords",
-                               "",
-                               "Verb: cat",
-                               " 1. eject the contents of the stomach through the mouth",
-                               " 2. beat with a cat-o'-nine-tails",
-                           }),
-                   {"bozos", "cat-o'-nine-tailses", "guys", "hombres", "pukes", "scans",
-                    "vomits"},
+        SearchCase{"cats",
+                   Join({
+                       "Noun: cat",
+                       " 1. feline mammal usually having thick soft fur and no "
+                       "ability to roar: domestic cats; wildcats",
+                       " 2. adult male, 1990s slang for a youth or man",
+                       " 3. computerized tomography",
+                       " 4. felid",
+                       " 5. a whip with nine knotted cords",
+                       "",
+                       "Verb: cat",
+                       " 1. eject the contents of the stomach through the mouth",
+                       " 2. beat with a cat-o'-nine-tails",
+                   }),
+                   {"bozos", "cat-o'-nine-tailses", "guys", "hombres", "pukes", "scans", "vomits"},
                    {"&Entails", "&Hypernyms", "H&yponyms", "&Synonyms"}},
-        SearchCase{"happier",
-                   Join({"Adjective: happy", " 1. enjoying or showing or marked by joy or pleasure"}),
-                   {"more glad"},
-                   {"An&tonyms", "See A&lso", "S&imilar", "&Synonyms"}},
+        SearchCase{
+            "happier",
+            Join({"Adjective: happy", " 1. enjoying or showing or marked by joy or pleasure"}),
+            {"more glad"},
+            {"An&tonyms", "See A&lso", "S&imilar", "&Synonyms"}},
         // Direct entries: the class names the header; one-word definitions double as
         // synonyms; no relation is offered.
-        SearchCase{"of", Join({"Preposition: of", " 1. belonging to", " 2. from", " 3. about"}),
+        SearchCase{"of",
+                   Join({"Preposition: of", " 1. belonging to", " 2. from", " 3. about"}),
                    {"about", "from"},
                    {"&Synonyms"}},
-        SearchCase{"amid", Join({"Preposition: Amid", " 1. in the middle of", " 2. among"}),
+        SearchCase{"amid",
+                   Join({"Preposition: Amid", " 1. in the middle of", " 2. among"}),
                    {"among"},
                    {"&Synonyms"}},
         // Reached through a base form: the definitions are inflected like the searched word.
-        SearchCase{"shushed", Join({"Verb: shush", " 1. quiet", " 2. hush"}),
+        SearchCase{"shushed",
+                   Join({"Verb: shush", " 1. quiet", " 2. hush"}),
                    {"hushed", "quieted"},
                    {"&Synonyms"}},
         // A class letter that names no class: the header is the headword alone.

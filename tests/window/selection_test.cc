@@ -102,14 +102,14 @@ TEST_P(SenseClickTest, ClickOnTheNumberSelectsTheWholeSense) {
 
 INSTANTIATE_TEST_SUITE_P(
     Senses, SenseClickTest,
-    ::testing::Values(
-        SenseCase{0, 1, 0, 0, {"true cat"}, {"&Hypernyms", "H&yponyms", "&Synonyms"}},
-        SenseCase{0, 2, 3, 1, {"bozo", "guy", "hombre"}, {"&Hypernyms", "&Synonyms"}},
-        SenseCase{0, 4, 2, 3, {}, {"&Hypernyms"}},
-        // After the record that wrote no line, number 5 still reaches its own record.
-        SenseCase{0, 5, 1, 5, {"cat-o'-nine-tails"}, {"&Derived", "&Synonyms"}},
-        SenseCase{1, 1, 1, 6, {"puke", "vomit"}, {"&Entails", "&Hypernyms", "&Synonyms"}},
-        SenseCase{1, 2, 2, 7, {}, {}}),
+    ::testing::Values(SenseCase{0, 1, 0, 0, {"true cat"}, {"&Hypernyms", "H&yponyms", "&Synonyms"}},
+                      SenseCase{0, 2, 3, 1, {"bozo", "guy", "hombre"}, {"&Hypernyms", "&Synonyms"}},
+                      SenseCase{0, 4, 2, 3, {}, {"&Hypernyms"}},
+                      // After the record that wrote no line, number 5 still reaches its own record.
+                      SenseCase{0, 5, 1, 5, {"cat-o'-nine-tails"}, {"&Derived", "&Synonyms"}},
+                      SenseCase{
+                          1, 1, 1, 6, {"puke", "vomit"}, {"&Entails", "&Hypernyms", "&Synonyms"}},
+                      SenseCase{1, 2, 2, 7, {}, {}}),
     [](const ::testing::TestParamInfo<SenseCase>& info) {
       return std::string(PosNames[info.param.pos]) + std::to_string(info.param.n);
     });
@@ -151,7 +151,8 @@ TEST_F(SelectionTest, ClickOnTheTextOrAHeaderEndsTheSelection) {
     const char* where;
     int position;  // relative to the start of noun sense 2; -1: the header line
   };
-  for (const Case& c : {Case{"definition text", 4}, Case{"far in the text", 20}, Case{"header", -1}}) {
+  for (const Case& c :
+       {Case{"definition text", 4}, Case{"far in the text", 20}, Case{"header", -1}}) {
     SCOPED_TRACE(c.where);
     TDictBox& box = CatWindow();
     ASSERT_TRUE(ClickSense(box, 0, 2));
@@ -236,17 +237,16 @@ TEST_P(SenseKeyTest, MovesOrEndsTheSelection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, SenseKeyTest,
-    ::testing::Values(
-        KeyCase{"DownFromTheWrappedFirstSense", 0, 1, ui::keys::Down, 0, 2},
-        KeyCase{"UpToTheWrappedFirstSense", 0, 2, ui::keys::Up, 0, 1},
-        KeyCase{"DownOverTheRecordWithoutLine", 0, 4, ui::keys::Down, 0, 5},
-        KeyCase{"UpOnTheFirstSenseEnds", 0, 1, ui::keys::Up, -1, -1},
-        KeyCase{"DownOnTheLastSenseOfABlockEnds", 0, 5, ui::keys::Down, -1, -1},
-        KeyCase{"UpOnTheFirstVerbSenseEnds", 1, 1, ui::keys::Up, -1, -1},
-        KeyCase{"DownOnTheLastSenseSelectsItAgain", 1, 2, ui::keys::Down, 1, 2},
-        KeyCase{"UpInTheVerbBlock", 1, 2, ui::keys::Up, 1, 1},
-        KeyCase{"EnterSelectsTheSameSense", 0, 4, ui::keys::Enter, 0, 4},
-        KeyCase{"EscapeEnds", 1, 1, ui::keys::Escape, -1, -1}),
+    ::testing::Values(KeyCase{"DownFromTheWrappedFirstSense", 0, 1, ui::keys::Down, 0, 2},
+                      KeyCase{"UpToTheWrappedFirstSense", 0, 2, ui::keys::Up, 0, 1},
+                      KeyCase{"DownOverTheRecordWithoutLine", 0, 4, ui::keys::Down, 0, 5},
+                      KeyCase{"UpOnTheFirstSenseEnds", 0, 1, ui::keys::Up, -1, -1},
+                      KeyCase{"DownOnTheLastSenseOfABlockEnds", 0, 5, ui::keys::Down, -1, -1},
+                      KeyCase{"UpOnTheFirstVerbSenseEnds", 1, 1, ui::keys::Up, -1, -1},
+                      KeyCase{"DownOnTheLastSenseSelectsItAgain", 1, 2, ui::keys::Down, 1, 2},
+                      KeyCase{"UpInTheVerbBlock", 1, 2, ui::keys::Up, 1, 1},
+                      KeyCase{"EnterSelectsTheSameSense", 0, 4, ui::keys::Enter, 0, 4},
+                      KeyCase{"EscapeEnds", 1, 1, ui::keys::Escape, -1, -1}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionTest, EnterOnAContinuationLineSelectsItsSense) {
@@ -376,7 +376,7 @@ TEST_F(SelectionTest, ClipboardFailureIsReported) {
 struct ReturnCase {
   const char* name;
   bool copy_to_clipboard;
-  int select_item;            // -1: none
+  int select_item;              // -1: none
   int text_start, text_length;  // a selection in the definition text, length 0: none
   int result;
   std::string chosen;
@@ -408,12 +408,11 @@ TEST_P(ModalCopyTest, CopyInTheModalDialogue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ModalCopyTest,
-    ::testing::Values(
-        ReturnCase{"ReturnsTheListWord", false, 3, 0, 0, ui::mrOk, "guy", "before"},
-        ReturnCase{"ReturnsEightCharactersOfText", false, -1, 22, 8, ui::mrOk, "mammal u",
-                   "before"},
-        ReturnCase{"ReturnsNothingSelected", false, -1, 0, 0, ui::mrOk, "", "before"},
-        ReturnCase{"CopyModeStaysOpen", true, 3, 0, 0, ui::mrCancel, "guy", "guy"}),
+    ::testing::Values(ReturnCase{"ReturnsTheListWord", false, 3, 0, 0, ui::mrOk, "guy", "before"},
+                      ReturnCase{"ReturnsEightCharactersOfText", false, -1, 22, 8, ui::mrOk,
+                                 "mammal u", "before"},
+                      ReturnCase{"ReturnsNothingSelected", false, -1, 0, 0, ui::mrOk, "", "before"},
+                      ReturnCase{"CopyModeStaysOpen", true, 3, 0, 0, ui::mrCancel, "guy", "guy"}),
     [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -52,11 +52,10 @@ void BuildFixture(const std::string& directory) {
   // ---- happy ----
   const auto cheerful = db.AddRecord(2, {{"cheerful"}, {}, "being full of or promoting cheer"});
   const auto unhappy = db.AddRecord(2, {{"unhappy"}, {}, "experiencing or marked by sorrow"});
-  const auto happy = db.AddRecord(
-      2, {{"happy", "glad"},
-          {Link(kSimilar, cheerful, 'a'), Link(kAntonym, unhappy, 'a'),
-           Link(kSeeAlso, cheerful, 'a')},
-          "enjoying or showing or marked by joy or pleasure"});
+  const auto happy = db.AddRecord(2, {{"happy", "glad"},
+                                      {Link(kSimilar, cheerful, 'a'), Link(kAntonym, unhappy, 'a'),
+                                       Link(kSeeAlso, cheerful, 'a')},
+                                      "enjoying or showing or marked by joy or pleasure"});
   db.AddEntry("HAPPY", fixture::Senses('a', {happy}));
   db.AddEntry("HAPPIER", fixture::Compared("HAPPY"));
 
@@ -69,10 +68,10 @@ void BuildFixture(const std::string& directory) {
   // ---- line: twelve senses ----
   std::vector<std::uint32_t> line_senses;
   for (int k = 0; k < 12; ++k) {
-    line_senses.push_back(db.AddRecord(
-        0, {{"line", std::string("strand") + static_cast<char>('a' + k)},
-            {},
-            "sense number " + std::to_string(k + 1) + " of line"}));
+    line_senses.push_back(
+        db.AddRecord(0, {{"line", std::string("strand") + static_cast<char>('a' + k)},
+                         {},
+                         "sense number " + std::to_string(k + 1) + " of line"}));
   }
   db.AddEntry("LINE", fixture::Senses('n', line_senses));
 

@@ -69,24 +69,24 @@ INSTANTIATE_TEST_SUITE_P(
                   " 2. a reference book containing an alphabetical list of words with "
                   "information about them"},
                  {"dictionary", "mental lexicon", "vocabulary"}},
-        TextCase{"tidy",
-                 {"Noun: tidy", " 1. receptacle that holds odds and ends (as sewing materials)",
-                  "", "Verb: tidy", " 1. put (things or places) in order; \"Tidy up your room!\"",
-                  "", "Adjective: tidy",
-                  " 1. marked by order and cleanliness in appearance or habits; \"a tidy "
-                  "person\"; \"a tidy house\"; \"a tidy mind\"",
-                  " 2. (of hair) neat and tidy; \"a nicely kempt beard\"",
-                  " 3. large in amount or extent or degree; \"it cost a considerable amount\"; "
-                  "\"a goodly amount\"; \"received a hefty bonus\"; \"a respectable sum\"; \"a "
-                  "tidy sum of money\"; \"a sizable fortune\""},
-                 {"clean up", "goodish", "goodly", "healthy", "hefty", "kempt", "neaten",
-                  "respectable", "sizable", "sizeable", "square away", "straighten",
-                  "straighten out", "tidy up"}},
+        TextCase{
+            "tidy",
+            {"Noun: tidy", " 1. receptacle that holds odds and ends (as sewing materials)", "",
+             "Verb: tidy", " 1. put (things or places) in order; \"Tidy up your room!\"", "",
+             "Adjective: tidy",
+             " 1. marked by order and cleanliness in appearance or habits; \"a tidy "
+             "person\"; \"a tidy house\"; \"a tidy mind\"",
+             " 2. (of hair) neat and tidy; \"a nicely kempt beard\"",
+             " 3. large in amount or extent or degree; \"it cost a considerable amount\"; "
+             "\"a goodly amount\"; \"received a hefty bonus\"; \"a respectable sum\"; \"a "
+             "tidy sum of money\"; \"a sizable fortune\""},
+            {"clean up", "goodish", "goodly", "healthy", "hefty", "kempt", "neaten", "respectable",
+             "sizable", "sizeable", "square away", "straighten", "straighten out", "tidy up"}},
         // A function word: a direct entry of the project's own data.
-        TextCase{"of",
-                 {"Preposition: of", " 1. belonging to", " 2. made from", " 3. containing",
-                  " 4. about"},
-                 {"about", "containing"}}),
+        TextCase{
+            "of",
+            {"Preposition: of", " 1. belonging to", " 2. made from", " 3. containing", " 4. about"},
+            {"about", "containing"}}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.word); });
 
 TEST_F(WordNetTest, InflectedWordsShowTheirBaseFormAndInflectedSynonyms) {
@@ -112,16 +112,15 @@ TEST_F(WordNetTest, RelationsFiltersAndSenseSelection) {
 
   ASSERT_TRUE(Search(box, "tidy"));
   ASSERT_TRUE(ClickSpeedButton(*box.VerbButton));
-  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("clean up", "neaten", "square away",
-                                                "straighten", "straighten out", "tidy up"));
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("clean up", "neaten", "square away", "straighten",
+                                                "straighten out", "tidy up"));
   EXPECT_THAT(Tabs(*box.ViewTabs), ElementsAre("&Hypernyms", "H&yponyms", "&Synonyms"));
   ASSERT_TRUE(PickTab(*box.ViewTabs, "&Hypernyms"));
   EXPECT_THAT(Items(*box.Synonyms), ElementsAre("order"));
   ASSERT_TRUE(ClickSpeedButton(*box.AdjButton));  // adjectives have no hypernyms
   EXPECT_EQ(box.CurrentView, kSynonymsViewNumber);
-  EXPECT_THAT(Items(*box.Synonyms),
-              ElementsAre("goodish", "goodly", "healthy", "hefty", "kempt", "respectable",
-                          "sizable", "sizeable"));
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("goodish", "goodly", "healthy", "hefty", "kempt",
+                                                "respectable", "sizable", "sizeable"));
 
   ASSERT_TRUE(Search(box, "lexicon"));
   ASSERT_TRUE(ClickSense(box, "Noun:", 2));
