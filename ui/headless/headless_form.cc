@@ -610,10 +610,6 @@ void HeadlessForm::RunFree() {
   if (hook) hook();
 }
 
-void HeadlessForm::Reactivated() {
-  if (OnActivate) OnActivate();
-}
-
 int HeadlessForm::ShowModal() {
   if (visible_) throw std::logic_error("Cannot make a visible window modal");
   if (in_modal_) throw std::logic_error("The form is already shown modally");

@@ -461,8 +461,6 @@ class HeadlessForm : public Form {
   std::vector<HeadlessSpeedButton*> SpeedButtonGroup(int group) const;
   // The free hook, as the owner set it; runs the pending free now.
   void RunFree();
-  // Called by the platform when a modal show of another form ends: the form is active again.
-  void Reactivated();
 
  private:
   template <class T, class... Args>
