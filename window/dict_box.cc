@@ -327,7 +327,7 @@ void TDictBox::DoCreate() {
     form_->SetStayOnTop(true);
     StayOnTopItem->SetChecked(true);
   }
-  // The help file is HelpFilePath; ShowHelp opens it.
+  // The help file is Library().HelpFilePath, which ShowHelp opens.
   RootsOnlyMenu->SetChecked(lib.RootsOnly != 0);
   form_->SetShowHints(lib.ShowHintsSetting != 0);
   ShowHintsMenu->SetChecked(lib.ShowHintsSetting != 0);
