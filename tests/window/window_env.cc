@@ -117,12 +117,11 @@ void BuildFixture(const std::string& directory) {
 }  // namespace
 
 const FixtureFiles& Fixture() {
-  static fixture::TempDir* dir = [] {
-    auto* d = new fixture::TempDir();  // lives as long as the test program
-    BuildFixture(d->Path());
-    return d;
+  static fixture::TempDir dir;  // removed when the test program ends
+  static const FixtureFiles files = [] {
+    BuildFixture(dir.Path());
+    return FixtureFiles{dir.Path()};
   }();
-  static const FixtureFiles files{dir->Path()};
   return files;
 }
 

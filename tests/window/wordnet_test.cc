@@ -19,16 +19,30 @@ using ui::headless::ClickSpeedButton;
 using ui::headless::PickTab;
 using ui::headless::PressKey;
 
+// The database files are held exclusively while a search reads them, so each test program
+// works on a copy of its own: test programs run in parallel.
+const std::string* WordNetCopy() {
+  static const std::string* copy = []() -> const std::string* {
+    const std::string dir = TAVIMOR_TESTDB_DIR;
+    if (!std::filesystem::exists(dir + "/TAVIMOR.IDX") ||
+        !std::filesystem::exists(dir + "/TAVIMOR.DAT")) {
+      return nullptr;
+    }
+    static fixture::TempDir temp;  // removed when the test program ends
+    for (const char* name : {kIndexFileName, kDataFileName}) {
+      std::filesystem::copy_file(dir + "/" + name, temp.File(name));
+    }
+    return &temp.Path();
+  }();
+  return copy;
+}
+
 class WordNetTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    const std::string dir = TAVIMOR_TESTDB_DIR;
-    if (!std::filesystem::exists(dir + "/TAVIMOR.IDX") ||
-        !std::filesystem::exists(dir + "/TAVIMOR.DAT")) {
-      GTEST_SKIP() << "no WordNet database in " << dir;
-    }
-    UseDatabase(dir);
+    if (WordNetCopy() == nullptr) GTEST_SKIP() << "no WordNet database in " << TAVIMOR_TESTDB_DIR;
+    UseDatabase(*WordNetCopy());
   }
   // Clicks on the number of sense n of the block whose header starts with header.
   bool ClickSense(TDictBox& box, const std::string& header, int n) {
