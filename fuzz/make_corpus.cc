@@ -12,6 +12,7 @@
 #include "database/format.h"
 #include "fuzz/chunks.h"
 #include "fuzz/index_input.h"
+#include "fuzz/window_input.h"
 #include "tests/support/fixture_db.h"
 
 namespace tavimor::fuzz {
@@ -339,9 +340,56 @@ void MorphologySeeds(Writer& w) {
   w.Put("fuzz_morphology", "bare-word", "strolled");
 }
 
+// ---- fuzz_window --------------------------------------------------------------------------
+
+std::string B(int value) { return std::string(1, static_cast<char>(value)); }
+std::string W16(int value) { return B(value & 0xFF) + B((value >> 8) & 0xFF); }
+
+std::string Search(std::string_view word) { return ActText(kReplace, word) + Act(kSearch); }
+
+void WindowSeeds(Writer& w) {
+  // Browsing a word: tabs, Words items, part-of-speech buttons, a sense by click and by keys.
+  w.Put("fuzz_window", "browse-cat",
+        Search("cat") + Act(kPickTab, B(0)) + Act(kPickTab, B(1)) + Act(kWordsItem, B(6)) +
+            Act(kWordsItem, B(12)) + Act(kPosButton, B(1)) + Act(kPosButton, B(1)) +
+            Act(kPartItem, B(0)) + Act(kClickLine, B(1) + B(1)) + Act(kKey, B(2)) +
+            Act(kKey, B(2)) + Act(kKey, B(1)) + Act(kWordsItem, B(7)) + Act(kKey, B(3)) +
+            Act(kClickText, W16(12) + B(0)) + Act(kKey, B(0)) + Act(kFocus, B(1)) +
+            Act(kKey, B(6)) + Act(kCopy));
+  // Inflected words and the roots-only option, a listed word chosen, the history.
+  w.Put("fuzz_window", "inflected",
+        Search("walked") + Act(kPickTab, B(0)) + Act(kRootsOnly) + Act(kRootsOnly) +
+            Search("happier") + Act(kWordsItem, B(11)) + Act(kRootsOnly) + Act(kListClick, B(0)) +
+            Act(kCopy) + Act(kListDoubleClick, B(1)) + Act(kListEnter) + Act(kHistory, B(0)) +
+            Act(kSearch) + Search("leaves") + Act(kPosButton, B(0)) + Act(kPosButton, B(1)) +
+            Act(kRootsOnly));
+  // Direct entries, words that are refused, a sense selection followed by a cleared field.
+  w.Put("fuzz_window", "direct-and-refused",
+        Search("of") + Act(kClickLine, B(1) + B(1)) + Search("amid") + Act(kListClick, B(0)) +
+            Search("ing") + Search("x") + Search("cat") + Act(kClickLine, B(1) + B(1)) +
+            ActText(kReplace, "c") + Act(kRootsOnly) + Act(kKey, B(3)) + Act(kFocus, B(1)) +
+            Act(kKey, B(3)) + Act(kRootsOnly));
+  // Hostile words from the host.
+  std::string hostile;
+  for (const std::string& word :
+       {std::string(), std::string(1, 'a'), std::string(255, 'a'), std::string(256, 'b'),
+        std::string("caf\xE9 au lait"), std::string("c\x01\x02" "at\t\r\n", 8),
+        std::string(" -'_ _- "), std::string(51, 'q'), std::string(60, 'z') + "s",
+        std::string("dog\0cat", 7), std::string("\xFF\xFE\x80")})
+    hostile += ActText(kHostWord, word) + Act(kClickText, W16(5) + B(0));
+  hostile += Act(kHostRepeat, "a" + B(0xA0) + B(0x86) + B(0x01));  // 100000 times "a"
+  hostile += Act(kHostRepeat, "\xE9" + B(0xFF) + B(0x00) + B(0x00));
+  w.Put("fuzz_window", "hostile-host-words", hostile);
+  // Typed text: past the field's 40 characters, control characters, separators only.
+  w.Put("fuzz_window", "typed",
+        ActText(kType, std::string(45, 'k')) + Act(kSearch) + ActText(kReplace, "\t\x7F\x1B") +
+            Act(kSearch) + ActText(kReplace, "  --  ") + Act(kSearch) +
+            ActText(kType, "run") + Act(kKey, B(0)) + Act(kDragText, W16(3) + B(20)) + Act(kCopy) +
+            Act(kDragText, W16(30) + B(0xF0)) + Act(kKey, B(9)));
+}
+
 }  // namespace
 }  // namespace tavimor::fuzz
-
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -353,5 +401,6 @@ int main(int argc, char** argv) {
   IndexSeeds(w);
   DataSeeds(w);
   MorphologySeeds(w);
+  WindowSeeds(w);
   return 0;
 }

@@ -21,14 +21,16 @@ std::shared_ptr<const WordLists> MakeEmptyLists() {
   return lists;
 }
 
+// Both never destroyed: an index that is freed while the program ends (a static object made
+// before these) still finds the slot it uninstalls its lists from.
 const std::shared_ptr<const WordLists>& EmptyLists() {
-  static const std::shared_ptr<const WordLists> empty = MakeEmptyLists();
-  return empty;
+  static const auto* empty = new std::shared_ptr<const WordLists>(MakeEmptyLists());
+  return *empty;
 }
 
 std::shared_ptr<const WordLists>& ActiveSlot() {
-  static std::shared_ptr<const WordLists> active = EmptyLists();
-  return active;
+  static auto* active = new std::shared_ptr<const WordLists>(EmptyLists());
+  return *active;
 }
 
 // Start of the entry holding pos in text (pos < text.size()): just after the nearest ";" at

@@ -13,6 +13,7 @@
 # repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+top=$(pwd)
 seconds=${1:-20}
 shift || true
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -22,6 +23,17 @@ scripts/install-deps.sh build data fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVIMOR_FUZZ=ON -DTAVIMOR_TESTS=OFF -DTAVIMOR_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
+
+# fuzz_window runs over the real database, built once from WordNet by the tavimor-mkdb of the
+# normal build (build/, which ./test has built before it runs this script).
+fuzzdb=build-fuzz/fuzzdb
+if [ ! -f "$fuzzdb/TAVIMOR.IDX" ] || [ ! -f "$fuzzdb/TAVIMOR.DAT" ]; then
+  [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$jobs" --target tavimor-mkdb >/dev/null
+  build/tools/mkdb/tavimor-mkdb --out "$fuzzdb.tmp" >/dev/null
+  rm -rf "$fuzzdb" && mv "$fuzzdb.tmp" "$fuzzdb"
+fi
+export TAVIMOR_FUZZ_DB="$top/$fuzzdb"
 
 # The seed corpora are what the generator writes: no opaque blobs in the repository.
 fresh=$(mktemp -d)

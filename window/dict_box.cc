@@ -573,6 +573,10 @@ void TDictBox::ClearResults() {
   DefBox->SetText("");
   for (auto& lines : SenseLineRecords) lines.clear();
   BlockPos.clear();
+  // The sense lines are gone, and with them the selected sense: left selected, Escape would
+  // bring back the lists of the search before.
+  if (SenseSelected) DefBox->SetCaretVisible(true);
+  SenseSelected = false;
   CopyButton->SetEnabled(false);
   SearchButton->SetEnabled(false);
   for (int r = 0; r < kRelationCount; ++r) ViewMenu->Item(r).SetVisible(false);
