@@ -174,6 +174,18 @@ TEST_F(SelectionTest, PartOfSpeechButtonEndsTheSelectionAndShowsTheCaret) {
   EXPECT_THAT(Items(*box.Synonyms), ElementsAre("puke", "vomit"));
 }
 
+// The block of a clicked line is known from the text's layout, not from header names that a
+// gloss may contain too.
+TEST_F(SelectionTest, HeaderNameInsideAGlossDoesNotMisleadTheClick) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "grammar"));
+  ASSERT_TRUE(ClickSense(box, 0, 2));
+  EXPECT_TRUE(box.SenseSelected);
+  EXPECT_EQ(box.SelectedSensePos, 0);
+  EXPECT_EQ(box.SelectedSenseIndex, 1);
+  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("grammar book"));
+}
+
 TEST_F(SelectionTest, TwoDigitNumbersAreReadWhole) {
   TDictBox& box = NewWindow();
   ASSERT_TRUE(Search(box, "line"));

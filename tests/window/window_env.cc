@@ -107,6 +107,12 @@ void BuildFixture(const std::string& directory) {
   const auto shattered = db.AddRecord(0, {{"shattered"}, {Link(kHypernym, man, 'n', 0, 9)}, ""});
   db.AddEntry("SHATTERED", fixture::Senses('n', {shattered}));
 
+  // ---- grammar: a gloss that names another header ----
+  const auto grammar0 =
+      db.AddRecord(0, {{"grammar"}, {}, "the word classes, as in Adverb: slowly"});
+  const auto grammar1 = db.AddRecord(0, {{"grammar", "grammar book"}, {}, "a book on grammar"});
+  db.AddEntry("GRAMMAR", fixture::Senses('n', {grammar0, grammar1}));
+
   // ---- glance: a verb sense labelled by a hypernym in the noun section ----
   const auto glance = db.AddRecord(1, {{"glance"}, {Link(kHypernym, man, 'n')}, ""});
   db.AddEntry("GLANCE", fixture::Senses('v', {glance}));

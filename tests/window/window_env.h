@@ -34,6 +34,7 @@ namespace tavimor::window_test {
 //   fivehundred, fivehundredone   500 and 501 distinct synonyms
 //   broken   a Hypernyms link to word 7 of a two-word sense (a data fault)
 //   shattered   a sense labelled by a hypernym link to word 9 of a two-word sense
+//   grammar  a noun whose first gloss contains "Adverb:"
 //   glance   a verb sense labelled by its hypernym, a noun sense
 struct FixtureFiles {
   std::string Directory;
