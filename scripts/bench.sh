@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints the table of figures that the README shows:
+#   - in one process and run, a full search of the lookup window for each group of the fixed
+#     sample (bench/sample/) against the same work done by WordNet's own C library, with the
+#     ratio of the two; the pieces of a search; start-up; the database build from WordNet 3.0
+#   - whole processes: `tavimor WORD` against `wn WORD -over` (hyperfine), and the peak resident
+#     memory of each
+#   - the size of the database against the WordNet files it is built from
+# Usage: scripts/bench.sh [BUILD_DIR]   (default: build, the release build; made when missing)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+jobs=$(nproc 2>/dev/null || echo 2)
+wordnet=/usr/share/wordnet
+
+scripts/install-deps.sh build data bench
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j "$jobs" --target tavimor_bench tavimor tavimor-peak-rss tavimor_testdb >/dev/null
+
+db=$build/testdb
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The command-line host keeps its settings in a directory of this run's own.
+export TAVIMOR_WINDIR=$work/settings
+mkdir -p "$TAVIMOR_WINDIR"
+
+echo "=== In one process: Tavimor and WordNet's library, pair by pair ==="
+"$build/bench/tavimor_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --table="$work/table.md"
+
+echo
+echo "=== Whole processes: tavimor WORD against wn WORD -over ==="
+# One word of each group of the sample: a common base form, an inflected form, a phrase and a
+# word that is not in the database.
+words=("$(grep -v '^#' bench/sample/base.txt | sed -n 50p)"
+       "$(grep -v '^#' bench/sample/inflected.txt | cut -f1 | sed -n 300p)"
+       "$(grep -v '^#' bench/sample/phrases.txt | sed -n 10p)"
+       "$(grep -v '^#' bench/sample/absent.txt | sed -n 1p)")
+tavimor=$build/cli/tavimor
+peak() {  # the largest peak resident memory of five runs, in KiB
+  local most=0 kib
+  for _ in 1 2 3 4 5; do
+    kib=$("$build/bench/tavimor-peak-rss" "$@")
+    [ "$kib" -gt "$most" ] && most=$kib
+  done
+  echo "$most"
+}
+rows=()
+for w in "${words[@]}"; do
+  hyperfine -N -i --warmup 20 --runs 300 --export-csv "$work/run.csv" \
+    "$tavimor --db $db '$w'" "wn '$w' -over" >/dev/null
+  ours=$(awk -F, 'NR==2 {print $2}' "$work/run.csv")
+  theirs=$(awk -F, 'NR==3 {print $2}' "$work/run.csv")
+  ours_kib=$(peak "$tavimor" --db "$db" "$w")
+  theirs_kib=$(peak wn "$w" -over)
+  rows+=("$(awk -v w="$w" -v a="$ours" -v b="$theirs" 'BEGIN {
+    printf "| Whole process, `tavimor %s` against `wn %s -over` | %.2f ms | %.2f ms | %.2f |", w, w, a * 1000, b * 1000, a / b }')")
+  rows+=("$(awk -v w="$w" -v a="$ours_kib" -v b="$theirs_kib" 'BEGIN {
+    printf "| Peak resident memory, %s | %.1f MiB | %.1f MiB | %.2f |", w, a / 1024, b / 1024, a / b }')")
+  printf '%-20s tavimor %.2f ms, wn %.2f ms; peak memory %d KiB against %d KiB\n' \
+    "$w" "$(awk -v a="$ours" 'BEGIN {print a * 1000}')" "$(awk -v b="$theirs" 'BEGIN {print b * 1000}')" \
+    "$ours_kib" "$theirs_kib"
+done
+
+size_of() { local total=0 f; for f in "$@"; do total=$((total + $(stat -c %s "$f"))); done; echo "$total"; }
+ours_bytes=$(size_of "$db/TAVIMOR.IDX" "$db/TAVIMOR.DAT")
+theirs_bytes=$(size_of "$wordnet"/data.{noun,verb,adj,adv} "$wordnet"/index.{noun,verb,adj,adv} \
+                       "$wordnet"/{noun,verb,adj,adv}.exc)
+rows+=("$(awk -v a="$ours_bytes" -v b="$theirs_bytes" 'BEGIN {
+  printf "| Database size (TAVIMOR.IDX + TAVIMOR.DAT against WordNet'"'"'s data.*, index.* and *.exc) | %.1f MB | %.1f MB | %.2f |", a / 1e6, b / 1e6, a / b }')")
+
+echo
+echo "=== Table ==="
+echo
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
+echo "Machine: $cpu, $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo) RAM, $(uname -sr), Debian $(cat /etc/debian_version)."
+echo
+cat "$work/table.md"
+printf '%s\n' "${rows[@]}"
