@@ -573,10 +573,12 @@ void TDictBox::ClearResults() {
   DefBox->SetText("");
   for (auto& lines : SenseLineRecords) lines.clear();
   BlockPos.clear();
-  // The sense lines are gone, and with them the selected sense: left selected, Escape would
-  // bring back the lists of the search before.
+  // The sense lines are gone, and with them the senses and the selected sense: kept, Escape or
+  // the roots-only option would bring back the lists of the search before into the emptied
+  // window.
   if (SenseSelected) DefBox->SetCaretVisible(true);
   SenseSelected = false;
+  Senses.clear();
   CopyButton->SetEnabled(false);
   SearchButton->SetEnabled(false);
   for (int r = 0; r < kRelationCount; ++r) ViewMenu->Item(r).SetVisible(false);

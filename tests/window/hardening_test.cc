@@ -98,6 +98,23 @@ TEST_F(WindowTest, EmptyingTheWindowEndsTheSenseSelection) {
   ASSERT_TRUE(ui::headless::ChooseMenuItem(*box.RootsOnlyMenu));  // back as it was
 }
 
+// Found by fuzz_window: a relation list shown, the field shortened, roots-only toggled (which
+// empties the window), a longer text typed and roots-only toggled again. That shows the relation
+// again, and it listed the words of the old search's senses in the empty window.
+TEST_F(WindowTest, ARelationShownInAnEmptiedWindowListsNothing) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "cat"));
+  ASSERT_TRUE(ui::headless::PickTab(*box.ViewTabs, "&Hypernyms"));
+  ASSERT_FALSE(Items(*box.Synonyms).empty());
+  ui::headless::ReplaceText(*box.KeyWord, "c");
+  ASSERT_TRUE(ui::headless::ChooseMenuItem(*box.RootsOnlyMenu));
+  ui::headless::ReplaceText(*box.KeyWord, "ca");
+  ASSERT_TRUE(ui::headless::ChooseMenuItem(*box.RootsOnlyMenu));
+  EXPECT_EQ(box.DefBox->Text(), "");
+  EXPECT_THAT(Items(*box.Synonyms), IsEmpty());
+  EXPECT_THAT(MessageBoxes(), IsEmpty());
+}
+
 // The same through a refused search: the records are gone, so no selection may point at one.
 TEST_F(WindowTest, ARefusedSearchEndsTheSenseSelection) {
   TDictBox& box = NewWindow();
