@@ -224,7 +224,17 @@ LabelImpl::LabelImpl(Win32Form& form, const ControlSpec& spec, int index, std::s
     : ControlImpl(form, spec, index), caption_(std::move(caption)) {}
 
 HWND LabelImpl::CreateWindowNow(HWND parent, const RECT& bounds) {
-  return MakeWindow(0, "STATIC", caption_, CommonStyle() | SS_LEFT, bounds, parent, id());
+  // A label is at least one line of its font high, as the window library sizes its labels to
+  // their text; a smaller design height would cut the letters off.
+  RECT r = bounds;
+  HDC dc = GetDC(parent);
+  HGDIOBJ old = SelectObject(dc, Font());
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(parent, dc);
+  if (r.bottom - r.top < metrics.tmHeight) r.bottom = r.top + metrics.tmHeight;
+  return MakeWindow(0, "STATIC", caption_, CommonStyle() | SS_LEFT, r, parent, id());
 }
 
 void LabelImpl::SetCaption(const std::string& caption) {

@@ -327,9 +327,11 @@ void Win32Form::CreateWindowNow() {
   SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
   if (spec_.ClientWidth > 0 && spec_.ClientHeight > 0) FitClientSize();
 
+  // The hint window has no owner: an owned stay-on-top pop-up keeps its owner from becoming
+  // stay-on-top later (the form destroys it with itself).
   tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                              ModuleInstance(), nullptr);
   for (auto& control : controls_) control->CreateHandle();
   for (auto& control : controls_) control->LayoutChildren();
