@@ -12,8 +12,8 @@
 //  - the selected tab is one of the tabs, and is the tab of the current view; the relation
 //    items of the Words menu are visible exactly for the relation tabs;
 //  - the list shows what the view says: in the synonyms view the shown synonyms, in a relation
-//    view the words that the shown senses' links of that relation reach (compared as a set
-//    where no inflection applies);
+//    view the words that the shown senses' links of that relation reach (as a set; where they
+//    are shown inflected, a part of those words and their inflected forms);
 //  - the part-of-speech buttons are enabled exactly for the parts of speech found;
 //  - the texts that hold at most 255 characters do.
 #include <algorithm>
@@ -32,6 +32,7 @@
 #include "fuzz/chunks.h"
 #include "fuzz/window_input.h"
 #include "library/state.h"
+#include "morphology/inflection.h"
 #include "morphology/word_key.h"
 #include "ui/headless/headless_platform.h"
 #include "ui/headless/user_actions.h"
@@ -115,10 +116,10 @@ std::set<std::string> LowerSet(const std::vector<std::string>& words) {
   return out;
 }
 
-// The words that relation r reaches from the senses the window shows; exact is false when some
-// of them are shown inflected.
-std::set<std::string> RelationWords(TDictBox& box, int r, bool& exact) {
-  exact = true;
+// The words that relation r reaches from the senses the window shows. Where they are shown
+// inflected (kinds names how), the result holds each word and its inflected forms, of which
+// the list shows some (a word without such a form is left out).
+std::set<std::string> RelationWords(TDictBox& box, int r, std::set<InflectionKind>& kinds) {
   std::set<std::string> out;
   TDictData reader(Library().DataFilePath);
   const DatabaseLayout& layout = Library().TheIndex->Layout();
@@ -142,7 +143,16 @@ std::set<std::string> RelationWords(TDictBox& box, int r, bool& exact) {
         out.insert(AsciiLower(target->Words[link.TargetWord - 1]));
       }
     }
-    if (taken && s.Inflection != Base && !Library().RootsOnly && InflectsRelation(r)) exact = false;
+    if (taken && s.Inflection != Base && !Library().RootsOnly && InflectsRelation(r))
+      kinds.insert(s.Inflection);
+  }
+  const std::vector<std::string> stored(out.begin(), out.end());
+  for (InflectionKind kind : kinds) {
+    for (const std::string& w : stored) {
+      std::vector<std::string> forms = {w};
+      InflectWordList(forms, kind);
+      for (const std::string& f : forms) out.insert(AsciiLower(f));
+    }
   }
   return out;
 }
@@ -206,10 +216,11 @@ void CheckWindow(TDictBox& box, const Setup& env, std::size_t boxes_before,
   } else if (box.CurrentView == kSynonymsViewNumber) {
     if (items != box.ShownSynonyms.Items()) Fail("the list is not the shown synonyms", action);
   } else {
-    bool exact = true;
-    const std::set<std::string> expected = RelationWords(box, box.CurrentView, exact);
+    std::set<InflectionKind> kinds;
+    const std::set<std::string> expected = RelationWords(box, box.CurrentView, kinds);
     const std::set<std::string> listed = LowerSet(items);
-    if (exact ? listed != expected : (listed.empty() != expected.empty()))
+    if (kinds.empty() ? listed != expected
+                      : !std::includes(expected.begin(), expected.end(), listed.begin(), listed.end()))
       Fail(("the list is not what " + ViewCaption(box.CurrentView) + " reaches").c_str(), action);
   }
 
