@@ -18,7 +18,10 @@ namespace {
 // The value of InitialWord that asks the modal call for a minimised window without a search.
 const char* const kOpenMinimised = reinterpret_cast<const char*>(1);
 
-bool HasWord(const char* word) { return word != nullptr && word[0] != '\0'; }
+// The value 1 is no text: only the modal call gives it a meaning, and neither call reads it.
+bool HasWord(const char* word) {
+  return word != nullptr && word != kOpenMinimised && word[0] != '\0';
+}
 
 void Report(const std::exception* failure) {
   if (failure) {
