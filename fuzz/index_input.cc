@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "database/format.h"
+#include "database/key_compression.h"
 #include "morphology/word_key.h"
-#include "tests/support/fixture_db.h"
 
 namespace tavimor::fuzz {
 
@@ -39,12 +40,57 @@ std::string BucketPrefix(std::string_view p) {
   return prefix;
 }
 
+// The bytes of the index, laid out as the fixture builder of the tests lays them out (entries of
+// two- and three-letter keys first in their bucket, entries separated by 0xFF, the buckets back
+// to back and ending where the lists begin), written directly: the fuzzer builds one per input.
+std::string LayOut(const std::map<int, std::string>& buckets, const std::string (&lists)[4],
+                   bool classic) {
+  std::size_t total = 0;
+  for (const auto& [number, bytes] : buckets) total += bytes.size();
+  DatabaseLayout layout;
+  if (classic && kPrefixTableSize + total <= kClassicLayout.ListStart &&
+      lists[0].size() <= kClassicLayout.ListSizes[0] &&
+      lists[1].size() <= kClassicLayout.ListSizes[1] &&
+      lists[2].size() <= kClassicLayout.ListSizes[2] &&
+      lists[3].size() <= kClassicLayout.StemListSize) {
+    layout = kClassicLayout;
+  } else {
+    classic = false;
+    layout.ListStart = static_cast<std::uint32_t>(kPrefixTableSize + total);
+    for (int i = 0; i < 3; ++i) layout.ListSizes[i] = static_cast<std::uint32_t>(lists[i].size());
+    layout.StemListSize = static_cast<std::uint32_t>(lists[3].size());
+  }
+  std::string out(layout.ListStart - total, '\0');
+  std::uint32_t at = static_cast<std::uint32_t>(out.size());
+  auto next = buckets.begin();
+  for (int i = 0; i < kPrefixCount; ++i) {
+    for (std::size_t b = 0; b < kPrefixEntrySize; ++b)
+      out[kPrefixEntrySize * static_cast<std::size_t>(i) + b] = static_cast<char>((at >> (8 * b)) & 0xFF);
+    if (next != buckets.end() && next->first == i) {
+      out += next->second;
+      at += static_cast<std::uint32_t>(next->second.size());
+      ++next;
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    out += lists[i];
+    if (classic)
+      out.resize(out.size() + (i < 3 ? layout.ListSizes[i] : layout.StemListSize) - lists[i].size(), '\0');
+  }
+  if (!classic) {
+    std::uint8_t trailer[kTrailerSize];
+    EncodeTrailer(layout, trailer);
+    out.append(reinterpret_cast<const char*>(trailer), kTrailerSize);
+  }
+  return out;
+}
+
 IndexInput AssembleIndex(const std::vector<Chunk>& chunks) {
   IndexInput input;
   std::string raw;
   bool has_raw = false;
-  fixture::FixtureDb db;
-  std::map<std::string, std::string> buckets;
+  std::map<int, std::vector<std::pair<std::string, std::string>>> entries;  // key, body
+  std::map<std::string, std::string> raw_buckets;
   std::string lists[4];
   bool classic = false;
 
@@ -61,17 +107,21 @@ IndexInput AssembleIndex(const std::vector<Chunk>& chunks) {
         const std::string key = WordKey(text);
         input.Words.push_back(text);
         CollectWords(body, input.Words);
-        // The builder files an entry under its key's first three letters; other keys have no
-        // bucket.
+        // An entry is filed under its key's first three letters; other keys have no bucket.
         if (key.size() >= 2 && key.size() <= 200 &&
             std::all_of(key.begin(), key.begin() + std::min<std::size_t>(3, key.size()),
-                        [](char ch) { return ch >= 'A' && ch <= 'Z'; }))
-          db.AddEntry(key, body);
+                        [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
+          auto& bucket = entries[BucketNumber(key[0], key[1], key.size() > 2 ? key[2] : '@')];
+          if (key.size() <= 3)
+            bucket.insert(bucket.begin(), {key, body});
+          else
+            bucket.push_back({key, body});
+        }
         break;
       }
       case 'B': {
         const std::string prefix = BucketPrefix(c.Bytes);
-        buckets[prefix] += c.Bytes.size() > 3 ? c.Bytes.substr(3) : std::string();
+        raw_buckets[prefix] += c.Bytes.size() > 3 ? c.Bytes.substr(3) : std::string();
         input.Words.push_back(AsciiLower(prefix));
         CollectWords(c.Bytes.size() > 3 ? std::string_view(c.Bytes).substr(3) : "", input.Words);
         break;
@@ -79,7 +129,7 @@ IndexInput AssembleIndex(const std::vector<Chunk>& chunks) {
       case 'F': {
         const std::string prefix = BucketPrefix(c.Bytes);
         const std::string pattern = c.Bytes.size() > 7 ? c.Bytes.substr(7) : std::string();
-        std::string& bucket = buckets[prefix];
+        std::string& bucket = raw_buckets[prefix];
         const std::uint32_t count = Get32(c.Bytes, 3);
         for (std::uint32_t i = 0; i < count && !pattern.empty() && bucket.size() < 70000; ++i)
           bucket += pattern;
@@ -102,17 +152,20 @@ IndexInput AssembleIndex(const std::vector<Chunk>& chunks) {
   if (has_raw) {
     input.File = std::move(raw);
   } else {
-    for (const auto& [prefix, bytes] : buckets) db.SetBucket(prefix, bytes);
-    for (int i = 0; i < 3; ++i) db.SetListBytes(static_cast<IrregularList>(i), lists[i]);
-    db.SetStemBytes(lists[3]);
-    if (classic) db.SetLayoutMode(fixture::LayoutMode::kClassic);
-    try {
-      input.File = db.IndexBytes();
-    } catch (const std::length_error&) {
-      // Too much for the classic layout: build the same contents with a trailer.
-      db.SetLayoutMode(fixture::LayoutMode::kTrailer);
-      input.File = db.IndexBytes();
+    std::map<int, std::string> buckets;
+    for (const auto& [number, list] : entries) {
+      std::string& out = buckets[number];
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& [key, body] = list[i];
+        if (i > 0) out += static_cast<char>(kEntryEnd);
+        if (key.size() > 3) out += CompressKey(AsciiLower(std::string_view(key).substr(3)));
+        out += static_cast<char>(kTailEnd);
+        out += body;
+      }
     }
+    for (const auto& [prefix, bytes] : raw_buckets)
+      buckets[BucketNumber(prefix[0], prefix[1], prefix.size() > 2 ? prefix[2] : '@')] = bytes;
+    input.File = LayOut(buckets, lists, classic);
   }
 
   for (const Chunk& c : chunks) {
