@@ -3,6 +3,11 @@
 // under the sanitizers these tests also show that nothing is read or written out of bounds.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -171,6 +176,41 @@ TEST(DataFileOpenTest, MissingOrLockedIsAFileOpenErrorNamingTheFile) {
     }
   }
   EXPECT_EQ(TDictData(path).ReadItem(0)->Gloss, "feline");  // released with the first
+}
+
+// Another program holding the data file locked (an exclusive lock taken by another process):
+// the open fails with "in use" until that program lets go.
+TEST(DataFileOpenTest, AFileLockedByAnotherProcessIsInUse) {
+  fixture::TempDir dir;
+  const std::string path = dir.File("TAVIMOR.DAT");
+  fixture::WriteFileBytes(path, fixture::EncodeRecord({{"cat"}, {}, "feline", true}));
+  int locked[2], release[2];
+  ASSERT_EQ(::pipe(locked), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+    (void)!::write(locked[1], &ok, 1);
+    char c;
+    (void)!::read(release[0], &c, 1);
+    ::_exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(locked[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 'y');
+  try {
+    TDictData reader(path);
+    ADD_FAILURE() << "a file locked by another process was opened";
+  } catch (const FileOpenError& e) {
+    EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+  }
+  ASSERT_EQ(::write(release[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(TDictData(path).ReadItem(0)->Gloss, "feline");
+  for (int fd : {locked[0], locked[1], release[0], release[1]}) ::close(fd);
 }
 
 }  // namespace
