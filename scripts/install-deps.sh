@@ -10,7 +10,7 @@ for group in "$@"; do
     build)   pkgs+=(g++ cmake make pkg-config) ;;
     data)    pkgs+=(wordnet-base scowl) ;;
     test)    pkgs+=(libgtest-dev libgmock-dev) ;;
-    windows) pkgs+=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine fonts-liberation xvfb xauth imagemagick x11-utils) ;;
+    windows) pkgs+=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine fonts-liberation xvfb xauth imagemagick x11-utils python3 file) ;;
     bench)   pkgs+=(libbenchmark-dev wordnet-dev wordnet hyperfine) ;;
     fuzz)    pkgs+=(clang libclang-rt-14-dev) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;

@@ -227,6 +227,7 @@ echo "--- Wine on $display, logs in $logs, screenshots in $shots"
 compare_view walk walk --shot modal-search
 compare_view walk-hypernyms walk --tab hypernyms --shot relation-tab
 compare_view walk-verbs walk --pos verb
+compare_view walk-verb-sense walk --sense verb:2
 compare_view leaves-hyponyms leaves --tab hyponyms
 compare_view happier happier
 compare_view direct-entry between
@@ -244,7 +245,7 @@ scenario "$run" parents parents
 reset_settings
 scenario "$run" modeless modeless walk
 reset_settings
-scenario "$run" options options walk --toggle 1 --expect-on-top 0 --shot about-box
+scenario "$run" options options walk --toggle 1 --expect-on-top 0 --shot about-box --hint-shot hint
 scenario "$run" options-stored options walk --expect-on-top 1
 
 # The launcher host: loads the DLL by name, calls an export and prints what it returned. The
@@ -277,6 +278,8 @@ fi
 # No database: the error form.
 reset_settings
 scenario "$nodb" error-form-cancel error-form --shot error-form
+reset_settings
+scenario "$nodb" error-form-escape error-form --escape 1
 reset_settings
 scenario "$nodb" error-form-typed error-form --type "Z:${run//\//\\}"
 

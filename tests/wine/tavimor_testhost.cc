@@ -317,6 +317,30 @@ void DragSelect(HWND memo, int from, int to) {
   Sync();
 }
 
+// Clicks the number of a sense ("verb:2": sense 2 of the verb block) in the definition box.
+bool ClickSenseNumber(HWND memo, const std::string& which) {
+  std::size_t colon = which.find(':');
+  if (colon == std::string::npos) return false;
+  std::string pos = which.substr(0, colon);
+  static const std::map<std::string, std::string> kHeaders = {
+      {"noun", "Noun:"}, {"verb", "Verb:"}, {"adjective", "Adjective:"}, {"adverb", "Adverb:"}};
+  auto header = kHeaders.find(pos);
+  if (header == kHeaders.end()) return false;
+  std::string text = TextOf(memo);
+  std::size_t block = text.rfind(header->second, 0) == 0 ? 0 : text.find("\r\n" + header->second);
+  if (block == std::string::npos) return false;
+  std::size_t line = text.find("\r\n " + which.substr(colon + 1) + ". ", block);
+  if (line == std::string::npos) return false;
+  int digit = static_cast<int>(line + 3);
+  // Bring the line into view, then click on its number.
+  int line_number = static_cast<int>(SendMessageA(memo, EM_LINEFROMCHAR, digit, 0));
+  int first = static_cast<int>(SendMessageA(memo, EM_GETFIRSTVISIBLELINE, 0, 0));
+  SendMessageA(memo, EM_LINESCROLL, 0, line_number - first);
+  LRESULT at = SendMessageA(memo, EM_POSFROMCHAR, digit, 0);
+  PostClick(memo, LOWORD(at) + 2, HIWORD(at) + 4);
+  return true;
+}
+
 // ---- Menus ----------------------------------------------------------------------------------
 
 struct MenuEntry {
@@ -353,6 +377,48 @@ bool ChooseMenuItem(HWND form, const std::string& caption) {
 bool MenuChecked(HWND form, const std::string& caption) {
   MenuEntry entry = FindMenuItem(GetMenu(form), caption);
   return entry.found && (GetMenuState(entry.menu, entry.id, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+// ---- Hints -----------------------------------------------------------------------------------
+
+HWND VisibleHintWindow() {
+  for (HWND hwnd : ThreadWindows())
+    if (IsWindowVisible(hwnd) && ClassOf(hwnd) == TOOLTIPS_CLASSA) return hwnd;
+  return nullptr;
+}
+
+// Puts the mouse beside a control, on a part of the window without a hint.
+void MoveCursorBeside(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  SetCursorPos(r.left - 60, (r.top + r.bottom) / 2);
+  Sleep(300);
+}
+
+// Rests the mouse on a control and returns the hint that appears ("" if none does).
+std::string HintOver(HWND control) {
+  MoveCursorBeside(control);
+  RECT r{};
+  GetWindowRect(control, &r);
+  POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  SetCursorPos(centre.x, centre.y);
+  POINT client = centre;
+  ScreenToClient(control, &client);
+  std::string hint;
+  // One move starts the hint's delay; further moves would start it again.
+  for (int round = 0; round < 3 && hint.empty(); ++round) {
+    // The display's own pointer events may still carry an earlier position.
+    POINT now{};
+    GetCursorPos(&now);
+    if (now.x != centre.x || now.y != centre.y) SetCursorPos(centre.x, centre.y);
+    PostMessageA(control, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    for (int waited = 0; waited < 1500 && hint.empty(); waited += 100) {
+      Sleep(100);
+      if (HWND tip = VisibleHintWindow()) hint = TextOf(tip);
+    }
+
+  }
+  return hint;
 }
 
 // ---- Settings, clipboard, screenshots ---------------------------------------------------------
@@ -523,6 +589,8 @@ Scenario ViewScenario() {
             Lookup w = Parts(form);
             std::string tab = Arg("--tab");
             std::string pos = Arg("--pos");
+            std::string sense = Arg("--sense");
+            if (!sense.empty()) Check("sense " + sense + " clicked", ClickSenseNumber(w.memo, sense));
             if (!pos.empty()) {
               int p = pos == "noun" ? 0 : pos == "verb" ? 1 : pos == "adjective" ? 2 : 3;
               ClickButton(w.pos[p]);
@@ -657,6 +725,14 @@ Scenario InitialScenario(const std::string& kind) {
             PostKey(FocusOfMain(), VK_RETURN);
             CheckEqual("Enter searches the typed word", TextOf(form), "Tavimor - 'tree'");
             Check("the search fills the list", !ListItems(w.list).empty());
+            // The window sees keys first: with Search enabled, Enter in the definition box
+            // searches too.
+            TypeText(FocusOfMain(), "walk");
+            LRESULT at = SendMessageA(w.memo, EM_POSFROMCHAR, 12, 0);
+            PostClick(w.memo, LOWORD(at) + 1, HIWORD(at) + 4);
+            Check("a click puts the focus in the definition box", FocusOfMain() == w.memo);
+            PostKey(w.memo, VK_RETURN);
+            CheckEqual("Enter in the definition box searches", TextOf(form), "Tavimor - 'walk'");
             ClickButton(w.close);
           }};
 }
@@ -767,9 +843,14 @@ Scenario OptionsScenario() {
             LONG ex_style = GetWindowLongA(form, GWL_EXSTYLE);
             Check("the window's style follows", ((ex_style & WS_EX_TOPMOST) != 0) == !topmost,
                   "extended style " + std::to_string(ex_style));
+            Check("hints start off", !MenuChecked(form, "Show &hints"));
+            Check("no hint while hints are off", HintOver(w.pos[0]).empty());
             Check("Show hints chosen", ChooseMenuItem(form, "Show &hints"));
             std::string hints = MenuChecked(form, "Show &hints") ? "1" : "0";
             CheckEqual("Show Hints written at once", SettingsOnDisk()["Show Hints"], hints);
+            CheckEqual("the noun button's hint shows", HintOver(w.pos[0]), "Show nouns");
+            Screenshot(Arg("--hint-shot"));
+            MoveCursorBeside(w.pos[0]);
             Check("Show roots only chosen", ChooseMenuItem(form, "Show &roots only"));
             std::string roots = MenuChecked(form, "Show &roots only") ? "1" : "0";
             CheckEqual("Roots Only written at once", SettingsOnDisk()["Roots Only"], roots);
@@ -819,7 +900,10 @@ Scenario ErrorFormScenario() {
             Screenshot(Arg("--shot"));
             std::string typed = Arg("--type");
             if (typed.empty()) {
-              ClickButton(Child(form, "Button", "Cancel"));
+              if (Arg("--escape") == "1")
+                PostKey(edit, VK_ESCAPE);  // Esc cancels
+              else
+                ClickButton(Child(form, "Button", "Cancel"));
               // The failure of the load is reported in a message box.
               HWND box = WaitForWindow("#32770");
               if (box) {
