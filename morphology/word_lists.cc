@@ -1,6 +1,12 @@
 #include "morphology/word_lists.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace tavimor {
 
@@ -48,17 +54,150 @@ std::string KeyAt(std::string_view text, std::size_t start) {
   return std::string(piece.substr(0, piece.find_first_of("\t;")));
 }
 
+// ---- Indexes of the installed lists ---------------------------------------------------------
+//
+// A search may ask the lists a few hundred questions (every synonym of an inflected word is
+// looked up), and a plain scan of a 35 KB list costs microseconds. The installed lists are
+// therefore indexed, each index built the first time it is needed and dropped when other lists
+// are installed. Every index answers exactly what the scan of the text answers; questions it
+// cannot answer that way (a key or word holding ";" or TAB) and texts other than the installed
+// ones are answered by the scan.
+
+// The entries of one list by key: the text of each entry up to its first TAB, for entries
+// whose ";" comes after that TAB, with the entry's position; sorted by key, then position.
+struct KeyIndex {
+  std::vector<std::pair<std::string_view, std::uint32_t>> Entries;
+};
+
+// The entries of one list by value: for every TAB that is followed by a ";" with no TAB in
+// between, the text between them, mapped to the start of the entry that holds the first such
+// TAB.
+struct ValueIndex {
+  std::unordered_map<std::string_view, std::size_t> First;
+};
+
+// Every non-empty text that is followed by ";" in ErEstStems: the tails of its items.
+struct StemIndex {
+  std::unordered_set<std::string_view> Tails;
+};
+
+struct Indexes {
+  const WordLists* Lists = nullptr;       // the installed lists these indexes describe
+  std::array<std::string_view, 3> Texts;  // each list up to its first NUL
+  std::string_view StemText;
+  std::array<std::unique_ptr<KeyIndex>, 3> Keys;
+  std::array<std::unique_ptr<ValueIndex>, 3> Values;
+  std::unique_ptr<StemIndex> Stems;
+};
+
+// Never destroyed, like the slot of the lists it describes.
+Indexes& ActiveIndexes() {
+  static auto* indexes = new Indexes();
+  return *indexes;
+}
+
+void ResetIndexes(const WordLists& lists) {
+  Indexes& x = ActiveIndexes();
+  x = Indexes{};
+  x.Lists = &lists;
+  for (int i = 0; i < 3; ++i) x.Texts[static_cast<std::size_t>(i)] = Text(lists.Lists[i]);
+  x.StemText = Text(lists.ErEstStems);
+}
+
+// Which installed list the string is (0..2), or -1 for any other string.
+int InstalledList(const std::string& list) {
+  const Indexes& x = ActiveIndexes();
+  if (x.Lists == nullptr) return -1;
+  for (int i = 0; i < 3; ++i)
+    if (&list == &x.Lists->Lists[i]) return i;
+  return -1;
+}
+
+// The text of a list up to its first NUL, without a scan for an installed list.
+std::string_view TextOf(const std::string& list) {
+  const int i = InstalledList(list);
+  return i < 0 ? Text(list) : ActiveIndexes().Texts[static_cast<std::size_t>(i)];
+}
+
+bool HoldsSeparator(std::string_view s) {
+  return s.find_first_of("\t;") != std::string_view::npos;
+}
+
+const KeyIndex& KeysOf(int i) {
+  std::unique_ptr<KeyIndex>& slot = ActiveIndexes().Keys[static_cast<std::size_t>(i)];
+  if (slot) return *slot;
+  const std::string_view text = ActiveIndexes().Texts[static_cast<std::size_t>(i)];
+  auto index = std::make_unique<KeyIndex>();
+  for (std::size_t semi = text.find(';'); semi != std::string_view::npos;
+       semi = text.find(';', semi + 1)) {
+    const std::size_t start = semi + 1;
+    const std::size_t stop = text.find_first_of("\t;", start);
+    if (stop == std::string_view::npos || text[stop] != '\t') continue;
+    index->Entries.emplace_back(text.substr(start, stop - start),
+                                static_cast<std::uint32_t>(start));
+  }
+  // The lists are written sorted by key; any other order is sorted here, positions kept in
+  // ascending order within a key.
+  auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(index->Entries.begin(), index->Entries.end(), by_key))
+    std::stable_sort(index->Entries.begin(), index->Entries.end(), by_key);
+  slot = std::move(index);
+  return *slot;
+}
+
+const ValueIndex& ValuesOf(int i) {
+  std::unique_ptr<ValueIndex>& slot = ActiveIndexes().Values[static_cast<std::size_t>(i)];
+  if (slot) return *slot;
+  const std::string_view text = ActiveIndexes().Texts[static_cast<std::size_t>(i)];
+  auto index = std::make_unique<ValueIndex>();
+  index->First.reserve(text.size() / 12);
+  for (std::size_t tab = text.find('\t'); tab != std::string_view::npos;
+       tab = text.find('\t', tab + 1)) {
+    const std::size_t stop = text.find_first_of("\t;", tab + 1);
+    if (stop == std::string_view::npos || text[stop] != ';') continue;
+    index->First.emplace(text.substr(tab + 1, stop - tab - 1), StartIn(text, tab));
+  }
+  slot = std::move(index);
+  return *slot;
+}
+
+const StemIndex& StemsOf() {
+  std::unique_ptr<StemIndex>& slot = ActiveIndexes().Stems;
+  if (slot) return *slot;
+  const std::string_view text = ActiveIndexes().StemText;
+  auto index = std::make_unique<StemIndex>();
+  index->Tails.reserve(text.size());
+  std::size_t begin = 0;
+  for (std::size_t semi = text.find(';'); semi != std::string_view::npos;
+       begin = semi + 1, semi = text.find(';', begin)) {
+    for (std::size_t i = begin; i < semi; ++i) index->Tails.insert(text.substr(i, semi - i));
+  }
+  slot = std::move(index);
+  return *slot;
+}
+
 }  // namespace
 
 const WordLists& ActiveWordLists() { return *ActiveSlot(); }
 
 void InstallWordLists(std::shared_ptr<const WordLists> lists) {
   ActiveSlot() = lists ? std::move(lists) : EmptyLists();
+  ResetIndexes(*ActiveSlot());
 }
 
 std::size_t FindEntry(const std::string& list, std::string_view key, std::size_t start) {
-  std::string_view text = Text(list);
+  std::string_view text = TextOf(list);
   if (start >= text.size()) return kNoEntry;
+  if (const int i = InstalledList(list); i >= 0 && !HoldsSeparator(key)) {
+    // The pattern ";" + key + TAB found at or after start is an entry at or after start + 1
+    // whose text up to its first TAB is the key.
+    const auto& entries = KeysOf(i).Entries;
+    auto at = std::lower_bound(entries.begin(), entries.end(), key,
+                               [](const auto& e, std::string_view k) { return e.first < k; });
+    for (; at != entries.end() && at->first == key; ++at)
+      if (at->second > start) return at->second;
+    return kNoEntry;
+  }
   std::string pattern;
   pattern.reserve(key.size() + 2);
   pattern += ';';
@@ -69,7 +208,12 @@ std::size_t FindEntry(const std::string& list, std::string_view key, std::size_t
 }
 
 std::size_t FindEntryByValue(const std::string& list, std::string_view word) {
-  std::string_view text = Text(list);
+  std::string_view text = TextOf(list);
+  if (const int i = InstalledList(list); i >= 0 && !HoldsSeparator(word)) {
+    const auto& first = ValuesOf(i).First;
+    const auto at = first.find(word);
+    return at == first.end() ? kNoEntry : at->second;
+  }
   std::string pattern;
   pattern.reserve(word.size() + 2);
   pattern += '\t';
@@ -84,7 +228,7 @@ std::size_t FindEntryByValue(const std::string& list, std::string_view word) {
 }
 
 std::string EntryValue(const std::string& list, std::size_t pos) {
-  std::string_view text = Text(list);
+  std::string_view text = TextOf(list);
   if (pos >= text.size()) return {};
   std::string_view piece = text.substr(pos, kMaxEntryLength);
   piece = piece.substr(0, piece.find(';'));
@@ -94,19 +238,19 @@ std::string EntryValue(const std::string& list, std::size_t pos) {
 }
 
 std::string EntryKey(const std::string& list, std::size_t pos) {
-  std::string_view text = Text(list);
+  std::string_view text = TextOf(list);
   if (pos >= text.size()) return {};
   return KeyAt(text, StartIn(text, pos));
 }
 
 std::size_t EntryStart(const std::string& list, std::size_t pos) {
-  std::string_view text = Text(list);
+  std::string_view text = TextOf(list);
   if (pos >= text.size()) return kNoEntry;
   return StartIn(text, pos);
 }
 
 std::optional<std::string> PreviousEntryKey(const std::string& list, std::size_t pos) {
-  std::string_view text = Text(list);
+  std::string_view text = TextOf(list);
   // The first entry begins right after the leading ";" (position 1); nothing lies before it.
   if (pos <= 1 || pos > text.size()) return std::nullopt;
   // The previous entry ends with the ";" at pos - 1; its key is that of the character before.
@@ -114,7 +258,7 @@ std::optional<std::string> PreviousEntryKey(const std::string& list, std::size_t
 }
 
 std::size_t NextEntry(const std::string& list, std::size_t pos) {
-  std::string_view text = Text(list);
+  std::string_view text = TextOf(list);
   if (pos >= text.size()) return kNoEntry;
   std::size_t semi = text.find(';', pos);
   if (semi == std::string_view::npos || semi + 1 >= text.size()) return kNoEntry;
@@ -124,7 +268,13 @@ std::size_t NextEntry(const std::string& list, std::size_t pos) {
 bool HasErEstStem(std::string_view stem) {
   // An empty stem is no stem: the bare ";" would otherwise match any non-empty table.
   if (stem.empty()) return false;
-  std::string_view text = Text(ActiveWordLists().ErEstStems);
+  if (stem.find(';') == std::string_view::npos) return StemsOf().Tails.count(stem) > 0;
+  return HasErEstStemIn(ActiveWordLists().ErEstStems, stem);
+}
+
+bool HasErEstStemIn(const std::string& stems, std::string_view stem) {
+  if (stem.empty()) return false;
+  std::string_view text = Text(stems);
   std::string pattern;
   pattern.reserve(stem.size() + 1);
   pattern += stem;

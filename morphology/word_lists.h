@@ -33,6 +33,10 @@ void InstallWordLists(std::shared_ptr<const WordLists> lists);
 // Every operation reads a list only up to its first NUL (the texts are NUL-terminated in the
 // file's sense), never outside the string, and copes with damaged entries (no TAB, no ";"
 // within kMaxEntryLength, no leading ";"); positions outside the text give no entry.
+//
+// The installed lists are indexed (each index is built on its first use and dropped by the
+// next InstallWordLists); any other string is searched by a plain scan of its text. Both give
+// the same answers.
 
 // Only this many characters of an entry, counted from the first character of its key, are read.
 inline constexpr std::size_t kMaxEntryLength = 70;
@@ -55,5 +59,7 @@ std::size_t NextEntry(const std::string& list, std::size_t pos);
 // True when ErEstStems holds stem + ";" anywhere (a substring test, not anchored). An empty
 // stem is never listed.
 bool HasErEstStem(std::string_view stem);
+// The same test on the text stems, by a plain scan.
+bool HasErEstStemIn(const std::string& stems, std::string_view stem);
 
 }  // namespace tavimor

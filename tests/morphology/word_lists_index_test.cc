@@ -1,0 +1,102 @@
+// The installed lists are answered from indexes, any other string by a scan of its text: both
+// must give the same answers, also on damaged and unsorted lists. A copy of an installed list
+// is another string, so asking the copy asks the scan.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "morphology/word_lists.h"
+#include "test_lists.h"
+
+namespace tavimor {
+namespace {
+
+using testing::MorphologyTest;
+
+using WordListsIndexTest = MorphologyTest;
+
+// Every question the callers can ask, on the installed list and on its copy.
+void ExpectSameAnswers(const std::string& installed, const std::vector<std::string>& words) {
+  ASSERT_NE(&installed, nullptr);
+  const std::string copy = installed;
+  for (const std::string& w : words) {
+    SCOPED_TRACE("word '" + w + "'");
+    for (std::size_t start = 0; start <= installed.size() + 1; ++start)
+      ASSERT_EQ(FindEntry(installed, w, start), FindEntry(copy, w, start)) << "start " << start;
+    EXPECT_EQ(FindEntryByValue(installed, w), FindEntryByValue(copy, w));
+  }
+  for (std::size_t pos = 0; pos <= installed.size() + 1; ++pos) {
+    SCOPED_TRACE("position " + std::to_string(pos));
+    EXPECT_EQ(EntryValue(installed, pos), EntryValue(copy, pos));
+    EXPECT_EQ(EntryKey(installed, pos), EntryKey(copy, pos));
+    EXPECT_EQ(EntryStart(installed, pos), EntryStart(copy, pos));
+    EXPECT_EQ(NextEntry(installed, pos), NextEntry(copy, pos));
+    EXPECT_EQ(PreviousEntryKey(installed, pos), PreviousEntryKey(copy, pos));
+  }
+}
+
+TEST_F(WordListsIndexTest, DamagedAndUnsortedListsAnswerAsTheirScan) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"well formed", ";GO\tWENT;GO\tGONE;GO\tGOES;GOD\tGODS;RUN\tRAN;"},
+      {"unsorted, a key twice apart", ";RUN\tRAN;GO\tWENT;ABIDE\tABODE;GO\tGONE;"},
+      {"entry without TAB", ";GO\tWENT;GOES;GO\tGONE;"},
+      {"two TABs in an entry", ";GO\tWENT\tGONE;RUN\tRAN;"},
+      {"empty key and empty value", ";\tX;GO\t;\t;"},
+      {"no leading ';'", "GO\tWENT;GO\tGONE;"},
+      {"NUL inside", std::string(";GO\tWENT;\0RUN\tRAN;", 18)},
+      {"no closing ';'", ";GO\tWENT;RUN\tRAN"},
+      {"only ';'", ";"},
+      {"empty", ""},
+  };
+  const std::vector<std::string> words = {"GO",   "GOD", "RUN",  "RAN",  "WENT", "GONE",
+                                          "GOES", "",    "X",    "ABIDE", "ABODE", "G",
+                                          "GO;",  "GO\tWENT", "WENT;GO", "NONE"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto lists = std::make_shared<WordLists>();
+    lists->Lists[0] = c.text;
+    lists->Lists[1] = c.text;
+    lists->Lists[2] = ";";
+    lists->ErEstStems = c.text;
+    InstallWordLists(lists);
+    ExpectSameAnswers(ActiveWordLists().Lists[0], words);
+    ExpectSameAnswers(ActiveWordLists().Lists[1], words);
+    for (const std::string& w : words)
+      EXPECT_EQ(HasErEstStem(w), HasErEstStemIn(c.text, w)) << "stem '" << w << "'";
+  }
+}
+
+TEST_F(WordListsIndexTest, StemsAreFoundAsTailsOfItems) {
+  testing::Install({.stems = {"TALL", "LARG", "HAPPI"}});
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"TALL", true}, {"ALL", true},  {"L", true},      {"HAPPI", true}, {"APPI", true},
+      {"TAL", false}, {"HAPP", false}, {"LARGE", false}, {"", false},     {"TALL;LARG", true},
+      {";", false},   {"XTALL", false},
+  };
+  for (const auto& [stem, listed] : cases) {
+    EXPECT_EQ(HasErEstStem(stem), listed) << stem;
+    EXPECT_EQ(HasErEstStemIn(ActiveWordLists().ErEstStems, stem), listed) << stem;
+  }
+}
+
+TEST_F(WordListsIndexTest, NewListsReplaceTheIndexes) {
+  testing::Install({.verbs = {{"GO", "WENT"}}, .stems = {"TALL"}});
+  const std::string& first = ActiveWordLists().List(IrregularList::Verb);
+  EXPECT_EQ(FindEntry(first, "GO"), 1u);
+  EXPECT_TRUE(HasErEstStem("TALL"));
+  testing::Install({.verbs = {{"BE", "WAS"}, {"GO", "WENT"}}, .stems = {"LARG"}});
+  const std::string& second = ActiveWordLists().List(IrregularList::Verb);
+  EXPECT_EQ(FindEntry(second, "GO"), second.find(";GO\t") + 1);
+  EXPECT_EQ(FindEntryByValue(second, "WAS"), 1u);
+  EXPECT_FALSE(HasErEstStem("TALL"));
+  EXPECT_TRUE(HasErEstStem("LARG"));
+}
+
+}  // namespace
+}  // namespace tavimor
