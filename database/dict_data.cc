@@ -44,18 +44,20 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
   // A record is at most kMaxRecordSize bytes; near the end of the file only what is there.
   const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxRecordSize,
                                                                           size - position));
-  std::string record(n, '\0');
+  // The record is read into a buffer on the stack: nothing of it outlives this call.
+  char buffer[kMaxRecordSize];
   stream_->Seek(position);
-  stream_->ReadExact(record.data(), n);
+  stream_->ReadExact(buffer, n);
   ++record_reads_;
+  const std::string_view record(buffer, n);
 
   auto item = std::make_unique<TDatItem>();
 
   // The words: a compressed text up to the first NUL.
   const std::size_t words_end = record.find('\0');
-  if (words_end == std::string::npos || words_end + 1 >= n)
+  if (words_end == std::string_view::npos || words_end + 1 >= n)
     throw bad("ends inside its words");
-  std::string words = ExpandText(std::string_view(record).substr(0, words_end));
+  std::string words = ExpandText(record.substr(0, words_end));
   if (words.size() > kMaxRecordSize) throw bad("has words longer than 1600 characters");
   // Blanks separate the words, underscores stand for blanks inside a word. The first
   // character stays as it is.
@@ -77,13 +79,13 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
   const auto count = static_cast<std::uint8_t>(record[count_at]);
   const std::size_t links_at = count_at + 1;
   if (links_at + kLinkSize * count > n) throw bad("ends inside its links");
-  item->SetLinks(count, reinterpret_cast<const std::uint8_t*>(record.data()) + links_at);
+  item->SetLinks(count, reinterpret_cast<const std::uint8_t*>(buffer) + links_at);
 
   // The definition, closed by 0xFF.
   const std::size_t gloss_at = links_at + kLinkSize * count;
   const std::size_t gloss_end = record.find(static_cast<char>(kDefinitionEnd), gloss_at);
-  if (gloss_end == std::string::npos) throw bad("has no end of its definition");
-  std::string gloss = ExpandText(std::string_view(record).substr(gloss_at, gloss_end - gloss_at));
+  if (gloss_end == std::string_view::npos) throw bad("has no end of its definition");
+  std::string gloss = ExpandText(record.substr(gloss_at, gloss_end - gloss_at));
   if (gloss.size() > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
   for (std::size_t i = 1; i < gloss.size(); ++i)
     if (gloss[i] == '_') gloss[i] = ' ';

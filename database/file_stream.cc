@@ -110,24 +110,26 @@ class PosixFileStream final : public FileStream {
 
   std::uint64_t Size() const override { return size_; }
 
+  // The position is kept here and every read names it (pread): a seek and a read cost one
+  // system call instead of two, and a search makes dozens of them.
   void Seek(std::uint64_t position) override {
     if (position > size_)
       throw StreamReadError("Seek to offset " + PositionText(position) + " past the end of " +
                             path_);
-    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(-1))
-      throw StreamReadError("Cannot seek in " + path_ + ": " + std::strerror(errno));
+    position_ = position;
   }
 
   void ReadExact(void* buffer, std::size_t count) override {
     auto* out = static_cast<char*>(buffer);
     while (count > 0) {
-      const ssize_t got = ::read(fd_, out, count);
+      const ssize_t got = ::pread(fd_, out, count, static_cast<off_t>(position_));
       if (got < 0) {
         if (errno == EINTR) continue;
         throw StreamReadError("Cannot read from " + path_ + ": " + std::strerror(errno));
       }
       if (got == 0) throw StreamReadError("Unexpected end of file in " + path_);
       out += got;
+      position_ += static_cast<std::uint64_t>(got);
       count -= static_cast<std::size_t>(got);
     }
   }
@@ -136,6 +138,7 @@ class PosixFileStream final : public FileStream {
   int fd_;
   std::string path_;
   std::uint64_t size_;
+  std::uint64_t position_ = 0;
 };
 
 #endif

@@ -1,17 +1,56 @@
 #include "database/text_expansion.h"
 
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
 #include "database/format.h"
 
 namespace tavimor {
 
+namespace {
+
+// CodeText of every byte, looked up once and kept in fixed slots: a search expands a few dozen
+// texts of a few hundred bytes each, and each byte then costs one load and one copy of a fixed
+// size (no piece is longer than a slot).
+constexpr std::size_t kSlot = 16;
+struct Expansion {
+  char Text[kSlot];
+  std::uint8_t Size;
+};
+
+const std::array<Expansion, 256>& Expansions() {
+  static const std::array<Expansion, 256> table = [] {
+    std::array<Expansion, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      const std::string_view piece = CodeText(static_cast<std::uint8_t>(b));
+      if (piece.size() > kSlot) throw std::logic_error("a code byte expands past its slot");
+      Expansion& e = t[static_cast<std::size_t>(b)];
+      e.Size = static_cast<std::uint8_t>(piece.size());
+      if (!piece.empty()) std::memcpy(e.Text, piece.data(), piece.size());
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 std::string ExpandText(std::string_view source) {
-  std::string out;
-  out.reserve(source.size() * 2);
+  const std::array<Expansion, 256>& table = Expansions();
+  const std::size_t nul = source.find('\0');
+  if (nul != std::string_view::npos) source = source.substr(0, nul);
+  std::size_t length = 0;
+  for (char ch : source) length += table[static_cast<std::uint8_t>(ch)].Size;
+  // Room for a whole slot after the last piece, cut off at the end.
+  std::string out(length + kSlot, '\0');
+  char* to = out.data();
   for (char ch : source) {
-    const auto b = static_cast<std::uint8_t>(ch);
-    if (b == 0) break;
-    out += CodeText(b);
+    const Expansion& e = table[static_cast<std::uint8_t>(ch)];
+    std::memcpy(to, e.Text, kSlot);
+    to += e.Size;
   }
+  out.resize(length);
   return out;
 }
 

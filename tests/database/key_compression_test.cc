@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/format.h"
+
 namespace tavimor {
 namespace {
 
@@ -58,6 +65,59 @@ TEST(ReplaceFirstTest, ReplacesOnlyTheFirstOccurrence) {
     EXPECT_EQ(ReplaceFirst(c.piece, static_cast<std::uint8_t>(code), word), c.replaced);
     EXPECT_EQ(word, c.after) << c.piece << " in " << c.before;
   }
+}
+
+}  // namespace
+}  // namespace tavimor
+
+namespace tavimor {
+namespace {
+
+// Every piece of the tables, in code order, searched for in the word: what CompressKey does,
+// written as plainly as it can be, for comparison with the faster code.
+std::string PlainCompressKey(std::string_view text) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t blank = text.find(' ', pos);
+    const std::size_t end = blank == std::string_view::npos ? text.size() : blank + 1;
+    std::string word(text.substr(pos, end - pos));
+    for (int c = kFirstSuffixCode; c <= kLastSuffixCode; ++c)
+      ReplaceFirst(SuffixTable[c], static_cast<std::uint8_t>(c), word);
+    for (int c = kFirstBigramCode; c <= kLastBigramCode; ++c)
+      ReplaceFirst(BigramTable[c - kFirstBigramCode], static_cast<std::uint8_t>(c), word);
+    out += word;
+    pos = end;
+  }
+  return out;
+}
+
+TEST(CompressKeyTest, SkipsOnlyPiecesThatCannotOccur) {
+  // Texts of up to 24 bytes drawn from the bytes the pieces are made of and a few others
+  // (capitals, digits, code bytes), by a fixed linear congruential generator.
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyz   __,,AZ09.-\x97\xff";
+  std::uint64_t state = 12345;
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const std::size_t length = (state >> 33) % 25;
+    for (std::size_t i = 0; i < length; ++i) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      text += alphabet[(state >> 33) % alphabet.size()];
+    }
+    ASSERT_EQ(CompressKey(text), PlainCompressKey(text)) << "'" << text << "'";
+  }
+  // Every piece on its own, inside a word, and after every other piece.
+  std::vector<std::string> texts = {"supercalifragilistic", "mismanagement", "the_thing, that is"};
+  std::vector<std::string_view> pieces(SuffixTable.begin() + 1, SuffixTable.end());
+  pieces.insert(pieces.end(), BigramTable.begin(), BigramTable.end());
+  for (std::string_view a : pieces) {
+    texts.emplace_back(a);
+    texts.push_back("x" + std::string(a) + "q");
+    for (std::string_view b : pieces) texts.push_back(std::string(a) + std::string(b));
+  }
+  for (const std::string& text : texts)
+    ASSERT_EQ(CompressKey(text), PlainCompressKey(text)) << "'" << text << "'";
 }
 
 }  // namespace
