@@ -230,7 +230,8 @@ compare_view walk-verbs walk --pos verb
 compare_view walk-verb-sense walk --sense verb:2
 compare_view leaves-hyponyms leaves --tab hyponyms
 compare_view happier happier
-compare_view direct-entry between
+compare_view direct-entry of
+compare_view adverb between
 
 reset_settings
 scenario "$run" return-word return-word walk
@@ -244,6 +245,10 @@ scenario "$run" initial-one initial-one
 scenario "$run" parents parents
 reset_settings
 scenario "$run" modeless modeless walk
+# The position that the modeless windows left is read by the next load.
+scenario "$run" position position --expect 123,87
+reset_settings
+scenario "$run" layout layout
 reset_settings
 scenario "$run" options options walk --toggle 1 --expect-on-top 0 --shot about-box --hint-shot hint
 scenario "$run" options-stored options walk --expect-on-top 1

@@ -942,6 +942,138 @@ Scenario ErrorFormScenario() {
           /*load_in_main=*/false};
 }
 
+std::string RectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+// The place of a control in its parent's client area, as "left,top widthxheight".
+std::string PlaceOf(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return RectText(r);
+}
+
+std::string FontOf(HWND control) {
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+  LOGFONTA lf{};
+  if (!font || !GetObjectA(font, sizeof lf, &lf)) return "(none)";
+  return std::string(lf.lfFaceName) + " " + std::to_string(lf.lfHeight) +
+         (lf.lfWeight >= FW_BOLD ? " bold" : "");
+}
+
+std::vector<std::string> MenuTexts(HMENU menu) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[256] = "";
+    GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const auto& item : items) out += (out.empty() ? "" : "|") + item;
+  return out;
+}
+
+// The lookup window's controls are the native controls of their kinds, at their places.
+Scenario LayoutScenario() {
+  return {[] {
+            ModalResult r = CallModal(nullptr, true);
+            Check("the quit message gives the cancel result", r.result == 0);
+            MSG msg;
+            bool quit = PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+            Check("the quit message is posted again for the host", quit && msg.wParam == 7);
+          },
+          [] {
+            HWND form = WaitForWindow("DictBox");
+            if (!form) return;
+            Lookup w = Parts(form);
+            RECT client{};
+            GetClientRect(form, &client);
+            CheckEqual("client area", RectText(client), "0,0 439x308");
+            LONG style = GetWindowLongA(form, GWL_STYLE);
+            Check("a pop-up window with title bar, system menu and minimise box, fixed size",
+                  (style & WS_POPUP) && (style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU) &&
+                      (style & WS_MINIMIZEBOX) && !(style & WS_MAXIMIZEBOX) && !(style & WS_THICKFRAME));
+            Check("no owner without a host window", GetWindow(form, GW_OWNER) == nullptr);
+
+            CheckEqual("label", PlaceOf(Child(form, "Static", "Loo&k up:")).substr(0, 4), "8,16");
+            CheckEqual("look-up field place", PlaceOf(w.combo), "72,8 265x24");
+            Check("look-up field is a drop-down combo box",
+                  (GetWindowLongA(w.combo, GWL_STYLE) & 3) == CBS_DROPDOWN);
+            HWND combo_edit = Child(w.combo, "Edit");
+            Check("look-up field takes at most 40 characters",
+                  combo_edit && SendMessageA(combo_edit, EM_GETLIMITTEXT, 0, 0) == 40);
+            CheckEqual("definition box place", PlaceOf(w.memo), "8,40 329x89");
+            LONG memo = GetWindowLongA(w.memo, GWL_STYLE);
+            Check("definition box: read-only multi-line, wrapping, vertical scroll bar, "
+                  "selection kept visible",
+                  (memo & ES_MULTILINE) && (memo & ES_READONLY) && (memo & WS_VSCROLL) &&
+                      (memo & ES_NOHIDESEL) && !(memo & ES_AUTOHSCROLL) && !(memo & WS_HSCROLL));
+            Check("definition box has a 3-D border",
+                  (GetWindowLongA(w.memo, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0);
+            CheckEqual("tabs place", PlaceOf(w.tabs), "8,130 329x175");
+            Check("tabs in several rows", (GetWindowLongA(w.tabs, GWL_STYLE) & TCS_MULTILINE) != 0);
+            Check("tabs are no tab stop", !(GetWindowLongA(w.tabs, GWL_STYLE) & WS_TABSTOP));
+            Check("the list sits on the tab control", GetParent(w.list) == w.tabs);
+            CheckEqual("tab font", FontOf(w.tabs), "MS Sans Serif -11");
+            CheckEqual("list font", FontOf(w.list), "System -13");
+            CheckEqual("look-up field font", FontOf(w.combo), "System -13");
+            CheckEqual("list place before the first search", PlaceOf(w.list), "4,24 321x144");
+            const char* tops[4] = {"136", "160", "184", "208"};
+            for (int p = 0; p < 4; ++p) {
+              CheckEqual(std::string("speed button ") + "NVAR"[p], PlaceOf(w.pos[p]),
+                         std::string("344,") + tops[p] + " 21x21");
+              Check(std::string("speed button ") + "NVAR"[p] + " starts disabled",
+                    !IsWindowEnabled(w.pos[p]));
+            }
+            CheckEqual("Search place", PlaceOf(w.search), "344,8 89x25");
+            CheckEqual("Copy place", PlaceOf(w.copy), "344,248 89x25");
+            CheckEqual("Close place", PlaceOf(w.close), "344,280 89x25");
+            Check("Search and Copy start disabled",
+                  !IsWindowEnabled(w.search) && !IsWindowEnabled(w.copy));
+            Check("the buttons draw their pictures",
+                  (GetWindowLongA(w.search, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW);
+
+            HMENU bar = GetMenu(form);
+            CheckEqual("main menu", Joined(MenuTexts(bar)), "Vie&w|Wor&ds|&Options|Help");
+            CheckEqual("View menu", Joined(MenuTexts(GetSubMenu(bar, 0))),
+                       "&Nouns\tAlt+N|&Verbs\tAlt+V|&Adjectives\tAlt+A|Adve&rbs\tAlt+R");
+            CheckEqual("Help menu", Joined(MenuTexts(GetSubMenu(bar, 3))),
+                       "&Contents\tF1||&About");
+            CheckEqual("Options menu", Joined(MenuTexts(GetSubMenu(bar, 2))),
+                       "Show &roots only||Show &hints|Stay on &top");
+            Check("View and Words start disabled",
+                  (GetMenuState(bar, 0, MF_BYPOSITION) & MF_GRAYED) &&
+                      (GetMenuState(bar, 1, MF_BYPOSITION) & MF_GRAYED));
+            CheckEqual("Words menu before a search: only hidden items",
+                       Joined(MenuTexts(GetSubMenu(bar, 1))), "");
+
+            // A quit message ends the dialogue with the cancel result; it is posted again for
+            // the host (the main part checks that).
+            PostThreadMessageA(main_thread, WM_QUIT, 7, 0);
+            Check("a quit message ends the dialogue", WaitUntil([&] { return !IsWindow(form); }));
+          }};
+}
+
+// A new load opens its first window at the position stored in the settings.
+Scenario PositionScenario() {
+  return {[] { CallModal("walk", true); },
+          [] {
+            HWND form = WaitForWindow("DictBox");
+            if (!form) return;
+            RECT r{};
+            GetWindowRect(form, &r);
+            CheckEqual("the window opens at the stored position",
+                       std::to_string(r.left) + "," + std::to_string(r.top), Arg("--expect"));
+            ClickButton(Parts(form).close);
+          }};
+}
+
 // Acts on the lookup window of another program (the launcher host), found by its class.
 Scenario PokeScenario() {
   return {[] {},
@@ -983,6 +1115,8 @@ std::map<std::string, std::function<Scenario()>> Scenarios() {
       {"options", OptionsScenario},
       {"error-form", ErrorFormScenario},
       {"poke", PokeScenario},
+      {"layout", LayoutScenario},
+      {"position", PositionScenario},
   };
 }
 

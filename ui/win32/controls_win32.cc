@@ -442,8 +442,6 @@ LRESULT SpeedButtonImpl::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPAR
       focus_before_press_ = nullptr;
       return result;
     }
-    case WM_GETDLGCODE:
-      return DLGC_BUTTON | DLGC_STATIC;
   }
   return ControlImpl::WindowProc(hwnd, message, wparam, lparam);
 }
@@ -865,13 +863,18 @@ void TabControlImpl::Fill() {
 
 void TabControlImpl::LayoutChildren() {
   if (!hwnd_) return;
+  // The list keeps its designed place below one row of tabs; with more rows it starts below
+  // the last row, keeping its bottom edge.
   RECT area;
   GetClientRect(hwnd_, &area);
   SendMessageA(hwnd_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
   for (NativeControl* child : form_.ChildrenOf(this)) {
     if (!child->hwnd()) continue;
-    SetWindowPos(child->hwnd(), nullptr, area.left, area.top, area.right - area.left,
-                 area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const Rect& design = child->spec().Bounds;
+    int top = std::max<int>(design.Top, area.top);
+    int bottom = std::max(design.Top + design.Height, top + 1);
+    SetWindowPos(child->hwnd(), nullptr, design.Left, top, design.Width, bottom - top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
