@@ -53,24 +53,32 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
 
   auto item = std::make_unique<TDatItem>();
 
-  // The words: a compressed text up to the first NUL.
+  // The words: a compressed text up to the first NUL, expanded into a buffer of this call.
   const std::size_t words_end = record.find('\0');
   if (words_end == std::string_view::npos || words_end + 1 >= n)
     throw bad("ends inside its words");
-  std::string words = ExpandText(record.substr(0, words_end));
-  if (words.size() > kMaxRecordSize) throw bad("has words longer than 1600 characters");
+  const std::string_view words_code = record.substr(0, words_end);
+  const std::size_t words_size = ExpandedLength(words_code);
+  if (words_size > kMaxRecordSize) throw bad("has words longer than 1600 characters");
+  char words[kMaxRecordSize + kExpansionSlack];
+  ExpandTextTo(words_code, words);
   // Blanks separate the words, underscores stand for blanks inside a word. The first
   // character stays as it is.
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    if (words[i] == ' ')
+  std::size_t pieces = 1;
+  for (std::size_t i = 1; i < words_size; ++i) {
+    if (words[i] == ' ') {
       words[i] = '\0';
-    else if (words[i] == '_')
+      ++pieces;
+    } else if (words[i] == '_') {
       words[i] = ' ';
+    }
   }
-  for (std::size_t begin = 0; begin < words.size();) {
-    std::size_t stop = words.find('\0', begin);
-    if (stop == std::string::npos) stop = words.size();
-    item->Words.push_back(words.substr(begin, stop - begin));
+  item->Words.reserve(pieces);
+  const std::string_view expanded(words, words_size);
+  for (std::size_t begin = 0; begin < words_size;) {
+    std::size_t stop = expanded.find('\0', begin);
+    if (stop == std::string_view::npos) stop = words_size;
+    item->Words.emplace_back(expanded.substr(begin, stop - begin));
     begin = stop + 1;
   }
 
@@ -85,11 +93,15 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
   const std::size_t gloss_at = links_at + kLinkSize * count;
   const std::size_t gloss_end = record.find(static_cast<char>(kDefinitionEnd), gloss_at);
   if (gloss_end == std::string_view::npos) throw bad("has no end of its definition");
-  std::string gloss = ExpandText(record.substr(gloss_at, gloss_end - gloss_at));
-  if (gloss.size() > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
+  const std::string_view gloss_code = record.substr(gloss_at, gloss_end - gloss_at);
+  const std::size_t gloss_size = ExpandedLength(gloss_code);
+  if (gloss_size > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
+  std::string& gloss = item->Gloss;
+  gloss.resize(gloss_size + kExpansionSlack);
+  ExpandTextTo(gloss_code, gloss.data());
+  gloss.resize(gloss_size);
   for (std::size_t i = 1; i < gloss.size(); ++i)
     if (gloss[i] == '_') gloss[i] = ' ';
-  item->Gloss = std::move(gloss);
   return item;
 }
 

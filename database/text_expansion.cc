@@ -13,7 +13,7 @@ namespace {
 // CodeText of every byte, looked up once and kept in fixed slots: a search expands a few dozen
 // texts of a few hundred bytes each, and each byte then costs one load and one copy of a fixed
 // size (no piece is longer than a slot).
-constexpr std::size_t kSlot = 16;
+constexpr std::size_t kSlot = kExpansionSlack;
 struct Expansion {
   char Text[kSlot];
   std::uint8_t Size;
@@ -34,22 +34,33 @@ const std::array<Expansion, 256>& Expansions() {
   return table;
 }
 
+std::string_view UpToNul(std::string_view source) {
+  const std::size_t nul = source.find('\0');
+  return nul == std::string_view::npos ? source : source.substr(0, nul);
+}
+
 }  // namespace
 
-std::string ExpandText(std::string_view source) {
+std::size_t ExpandedLength(std::string_view source) {
   const std::array<Expansion, 256>& table = Expansions();
-  const std::size_t nul = source.find('\0');
-  if (nul != std::string_view::npos) source = source.substr(0, nul);
   std::size_t length = 0;
-  for (char ch : source) length += table[static_cast<std::uint8_t>(ch)].Size;
-  // Room for a whole slot after the last piece, cut off at the end.
-  std::string out(length + kSlot, '\0');
-  char* to = out.data();
-  for (char ch : source) {
+  for (char ch : UpToNul(source)) length += table[static_cast<std::uint8_t>(ch)].Size;
+  return length;
+}
+
+void ExpandTextTo(std::string_view source, char* out) {
+  const std::array<Expansion, 256>& table = Expansions();
+  for (char ch : UpToNul(source)) {
     const Expansion& e = table[static_cast<std::uint8_t>(ch)];
-    std::memcpy(to, e.Text, kSlot);
-    to += e.Size;
+    std::memcpy(out, e.Text, kSlot);
+    out += e.Size;
   }
+}
+
+std::string ExpandText(std::string_view source) {
+  const std::size_t length = ExpandedLength(source);
+  std::string out(length + kExpansionSlack, '\0');
+  ExpandTextTo(source, out.data());
   out.resize(length);
   return out;
 }

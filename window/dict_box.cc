@@ -42,6 +42,14 @@ bool IsKeyLetters(const std::string& key, bool allow_comma) {
 
 bool BeginsWithBlank(const std::string& line) { return !line.empty() && line[0] == ' '; }
 
+// The lines of the definition text, appended in place: a search writes one per sense.
+void AppendHeaderLine(std::string& text, std::string_view pos_name, std::string_view word) {
+  text.append(pos_name).append(": ").append(word).append(kCrLf);
+}
+void AppendSenseLine(std::string& text, int n, std::string_view sense_text) {
+  text.append(" ").append(std::to_string(n)).append(". ").append(sense_text).append(kCrLf);
+}
+
 int PosOfLetter(char letter) {
   const std::size_t p = kPosLetters.find(letter);
   return p == std::string_view::npos ? -1 : static_cast<int>(p);
@@ -421,6 +429,7 @@ void TDictBox::DoStuff() {
     PosFilter = kAllParts;
     for (int p = 0; p < kPosCount; ++p) PartMenu->Item(p).SetChecked(false);
     std::string text;  // grows as needed: a long definition text is never cut
+    text.reserve(4096);
     for (auto& row : RelationsByPos) row.fill(false);
     Updating = true;
 
@@ -454,7 +463,7 @@ void TDictBox::DoStuff() {
         const std::string item =
             rest.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
         if (!item.empty() && item.find(' ') == std::string::npos) AllSynonyms.Add(item);
-        text += " " + std::to_string(++n) + ". " + item + kCrLf;
+        AppendSenseLine(text, ++n, item);
         if (semi == std::string::npos) break;
         start = semi + 1;
       }
@@ -479,7 +488,7 @@ void TDictBox::DoStuff() {
             if (WordKey(s->Words[k]) != slot.BaseKey) continue;
             if (j == 0) {
               HeadWord = Cut(s->Words[k], kMaxShortString);
-              text += std::string(PosNames[static_cast<std::size_t>(p)]) + ": " + HeadWord + kCrLf;
+              AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord);
             }
             // Word numbers of links are one byte; a word beyond them has no links of its own.
             s->KeyWordNumber = k + 1 <= 255 ? static_cast<std::uint8_t>(k + 1) : 0;
@@ -488,24 +497,31 @@ void TDictBox::DoStuff() {
           }
           if (HeadWord.empty()) {
             HeadWord = Cut(AsciiLower(slot.BaseKey), kMaxShortString);
-            text += std::string(PosNames[static_cast<std::size_t>(p)]) + ": " + HeadWord + kCrLf;
+            AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord);
           }
-          std::string sense_text;
+          // Most senses show their gloss as it is; only the others need a text of their own.
+          std::string own_text;
+          std::string_view sense_text;
           bool has_line = true;
           if (!s->Gloss.empty()) {
             sense_text = s->Gloss;
             if (s->Gloss[0] >= '1' && s->Gloss[0] <= '9') {
               const std::string h = HypernymWord(*s, *reader, p);
-              if (!h.empty()) sense_text = h + ", " + s->Gloss;
+              if (!h.empty()) {
+                own_text = h + ", " + s->Gloss;
+                sense_text = own_text;
+              }
             }
           } else if (!s->Words.empty()) {
-            sense_text = ChooseSenseLabel(s->Words, HeadWord);
+            own_text = ChooseSenseLabel(s->Words, HeadWord);
+            sense_text = own_text;
           } else {
-            sense_text = HypernymWord(*s, *reader, p);
+            own_text = HypernymWord(*s, *reader, p);
+            sense_text = own_text;
             has_line = !sense_text.empty();
           }
           if (has_line) {
-            text += " " + std::to_string(++n) + ". " + sense_text + kCrLf;
+            AppendSenseLine(text, ++n, sense_text);
             SenseLineRecords[static_cast<std::size_t>(p)].push_back(
                 static_cast<int>(Senses.size()));
           }
