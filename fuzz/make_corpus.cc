@@ -39,6 +39,10 @@ std::string Bytes(std::initializer_list<int> values) {
   return out;
 }
 
+// One byte, and a 16-bit little-endian number.
+std::string B(int value) { return std::string(1, static_cast<char>(value)); }
+std::string W16(int value) { return B(value & 0xFF) + B((value >> 8) & 0xFF); }
+
 // The payload of an L chunk: which list (0..2 irregular forms, 3 stems), then its text.
 std::string List(int which, std::string_view text) {
   return static_cast<char>(which) + std::string(text);
@@ -340,10 +344,38 @@ void MorphologySeeds(Writer& w) {
   w.Put("fuzz_morphology", "bare-word", "strolled");
 }
 
-// ---- fuzz_window --------------------------------------------------------------------------
+// ---- fuzz_profile -------------------------------------------------------------------------
 
-std::string B(int value) { return std::string(1, static_cast<char>(value)); }
-std::string W16(int value) { return B(value & 0xFF) + B((value >> 8) & 0xFF); }
+void ProfileSeeds(Writer& w) {
+  const std::string shared =
+      "; settings of several programs\r\n[Editor]\r\nDirectory=C:\\EDITOR\r\n\r\n"
+      "[Tavimor]\r\n  directory = /old/place  \r\nOn Top=1\r\n; comment\r\n\r\n"
+      "[Speller]\r\nLang=en\r\n";
+  std::string in;
+  PutChunk(in, 'F', shared);
+  PutChunk(in, 'K', B(0) + "/new/place");
+  PutChunk(in, 'K', B(4) + "-40");
+  PutChunk(in, 'K', B(1) + "1");
+  w.Put("fuzz_profile", "shared-file", in);
+
+  in.clear();
+  PutChunk(in, 'F', "[tavimor]\nOn Top=0");  // no line end at the end
+  PutChunk(in, 'K', B(2) + "1");
+  PutChunk(in, 'K', B(3) + "1");
+  w.Put("fuzz_profile", "no-last-line-end", in);
+
+  in.clear();
+  PutChunk(in, 'F', "[Tavimor]\nRoots Only=\"1\"\n[Tavimor]\nRoots Only=2\n[ Tavimor ]junk\n"
+                    "=3\nRoots Only\n[\n]\n\rOn Top=0x10\rShow Hints=0b101\n");
+  PutChunk(in, 'K', B(1) + "0");
+  PutChunk(in, 'N', "  -0x7FFFFFFF9");
+  PutChunk(in, 'N', "99999999999999999999");
+  w.Put("fuzz_profile", "odd-lines", in);
+
+  w.Put("fuzz_profile", "bare-garbage", std::string("\x00\xFF[\x01]\n=\n\r\r\n[Tavimor\n", 16));
+}
+
+// ---- fuzz_window --------------------------------------------------------------------------
 
 std::string Search(std::string_view word) { return ActText(kReplace, word) + Act(kSearch); }
 
@@ -401,6 +433,7 @@ int main(int argc, char** argv) {
   IndexSeeds(w);
   DataSeeds(w);
   MorphologySeeds(w);
+  ProfileSeeds(w);
   WindowSeeds(w);
   return 0;
 }
