@@ -20,3 +20,5 @@ target_compile_definitions(tavimor_dll PRIVATE
   TAVIMOR_VERSION_PATCH=${PROJECT_VERSION_PATCH}
 )
 target_link_libraries(tavimor_dll PRIVATE tavimor_library tavimor_window tavimor_ui_win32)
+# A release DLL carries no symbol tables.
+target_link_options(tavimor_dll PRIVATE $<$<CONFIG:Release>:-s>)
