@@ -22,15 +22,23 @@ scripts/install-deps.sh build data fuzz
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVIMOR_FUZZ=ON -DTAVIMOR_TESTS=OFF -DTAVIMOR_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs"
+if ! cmake --build build-fuzz -j "$jobs" >build-fuzz/build.log 2>&1; then
+  tail -n 60 build-fuzz/build.log >&2
+  echo "building the fuzz targets failed (build-fuzz/build.log)" >&2
+  exit 1
+fi
 
-# fuzz_window runs over the real database, built once from WordNet by the tavimor-mkdb of the
-# normal build (build/, which ./test has built before it runs this script).
+# fuzz_window runs over the real database, built from WordNet by the tavimor-mkdb of the normal
+# build (build/, which ./test has built before it runs this script), again whenever the builder
+# is newer than the database.
 fuzzdb=build-fuzz/fuzzdb
-if [ ! -f "$fuzzdb/TAVIMOR.IDX" ] || [ ! -f "$fuzzdb/TAVIMOR.DAT" ]; then
-  [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j "$jobs" --target tavimor-mkdb >/dev/null
-  build/tools/mkdb/tavimor-mkdb --out "$fuzzdb.tmp" >/dev/null
+mkdb=build/tools/mkdb/tavimor-mkdb
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs" --target tavimor-mkdb >/dev/null
+if [ ! -f "$fuzzdb/TAVIMOR.IDX" ] || [ ! -f "$fuzzdb/TAVIMOR.DAT" ] ||
+   [ "$mkdb" -nt "$fuzzdb/TAVIMOR.IDX" ]; then
+  rm -rf "$fuzzdb.tmp"
+  "$mkdb" --out "$fuzzdb.tmp" >/dev/null
   rm -rf "$fuzzdb" && mv "$fuzzdb.tmp" "$fuzzdb"
 fi
 export TAVIMOR_FUZZ_DB="$top/$fuzzdb"
