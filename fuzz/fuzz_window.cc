@@ -15,6 +15,8 @@
 //    view the words that the shown senses' links of that relation reach (as a set; where they
 //    are shown inflected, a part of those words and their inflected forms);
 //  - the part-of-speech buttons are enabled exactly for the parts of speech found;
+//  - the caption names the searched word; every block of the definition text numbers as many
+//    senses as its part of speech has sense lines;
 //  - the texts that hold at most 255 characters do.
 #include <algorithm>
 #include <cstdint>
@@ -232,6 +234,35 @@ void CheckWindow(TDictBox& box, const Setup& env, std::size_t boxes_before,
   }
   if (box.SearchWord.size() > 255 || box.HeadWord.size() > 255 || box.ChosenWord.size() > 255)
     Fail("a text passes 255 characters", action);
+  const std::string caption =
+      box.SearchWord.empty() ? std::string("Tavimor") : "Tavimor - '" + box.SearchWord + "'";
+  if (box.Form().Caption() != caption) Fail("the caption is not the searched word's", action);
+
+  // Each block of the definition text numbers the senses that its part of speech's sense lines
+  // stand for, one logical line each.
+  if (!box.DirectEntry) {
+    const std::string text = box.DefBox->Text();
+    std::vector<int> numbered;
+    numbered.push_back(0);
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      std::size_t end = text.find("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      const std::string_view line(text.data() + start, end - start);
+      if (line.empty())
+        numbered.push_back(0);
+      else if (line.size() > 2 && line[0] == ' ' && line[1] >= '1' && line[1] <= '9')
+        ++numbered.back();
+      start = end + 2;
+    }
+    if (text.empty()) numbered.clear();
+    if (numbered.size() != box.BlockPos.size())
+      Fail("the definition text has another number of blocks than parts of speech", action);
+    for (std::size_t b = 0; b < numbered.size(); ++b)
+      if (static_cast<std::size_t>(numbered[b]) !=
+          box.SenseLineRecords[static_cast<std::size_t>(box.BlockPos[b]) % kPosCount].size())
+        Fail("a block numbers another count of senses than it has lines for", action);
+  }
 }
 
 const char* const kActionNames[] = {
