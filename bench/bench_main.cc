@@ -654,6 +654,9 @@ int Main(int argc, char** argv) {
     return 2;
   }
   env.Platform->WriteProfileString(kSettingsSection, kKeyDirectory, db, kSettingsFile);
+  // Every window that goes writes its position; the benchmarks make and drop windows between
+  // passes, and the settings file is not what they measure.
+  env.Platform->SetProfileWritesEnabled(false);
   int status = 0;
   try {
     Startup();

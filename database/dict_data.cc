@@ -23,6 +23,25 @@ void TDatItem::SetLinksFrom() {
   }
 }
 
+namespace {
+
+// What the first read of a record takes: more than 99.8% of the records of WordNet's database
+// are shorter.
+constexpr std::size_t kFirstRecordRead = 512;
+
+// Whether bytes hold a whole record: its words up to their NUL, the link count, the links and
+// the definition up to its closing 0xFF. Then the bytes after them change nothing in reading it.
+bool RecordEndsWithin(std::string_view bytes) {
+  const std::size_t words_end = bytes.find('\0');
+  if (words_end == std::string_view::npos || words_end + 1 >= bytes.size()) return false;
+  const std::size_t gloss_at =
+      words_end + 2 + kLinkSize * static_cast<std::uint8_t>(bytes[words_end + 1]);
+  return gloss_at <= bytes.size() &&
+         bytes.find(static_cast<char>(kDefinitionEnd), gloss_at) != std::string_view::npos;
+}
+
+}  // namespace
+
 TDictData::TDictData(const std::string& path) : TDictData(FileStream::OpenRead(path)) {}
 
 TDictData::TDictData(std::unique_ptr<FileStream> stream) : stream_(std::move(stream)) {
@@ -42,12 +61,19 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
                       std::to_string(size) + " bytes)");
 
   // A record is at most kMaxRecordSize bytes; near the end of the file only what is there.
-  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxRecordSize,
-                                                                          size - position));
-  // The record is read into a buffer on the stack: nothing of it outlives this call.
+  const std::size_t most = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxRecordSize,
+                                                                             size - position));
+  // The record is read into a buffer on the stack: nothing of it outlives this call. Nearly
+  // every record is far shorter than its room of 1600 bytes, so the first read takes only the
+  // usual length; a record that does not end within it gets the rest of its room read after.
   char buffer[kMaxRecordSize];
+  std::size_t n = std::min(most, kFirstRecordRead);
   stream_->Seek(position);
   stream_->ReadExact(buffer, n);
+  if (n < most && !RecordEndsWithin(std::string_view(buffer, n))) {
+    stream_->ReadExact(buffer + n, most - n);
+    n = most;
+  }
   ++record_reads_;
   const std::string_view record(buffer, n);
 

@@ -55,7 +55,8 @@ class TDictData {
   std::unique_ptr<TDatItem> ReadItem(std::uint64_t position);
 
   std::int64_t FileSize() const { return file_size_; }
-  // Number of records read since construction, one file read each (tests and benchmarks).
+  // Number of records read since construction (tests and benchmarks). A record is read once,
+  // in one file read, or two for a record longer than the usual.
   std::uint64_t RecordReads() const { return record_reads_; }
 
  private:

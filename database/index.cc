@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "database/errors.h"
@@ -104,6 +105,26 @@ std::string ListText(std::string bytes) {
 }
 
 }  // namespace
+
+// The scan goes from one occurrence of the pattern's second byte to the next: an 0xFF ends
+// every entry, so looking for it would stop at each of the bucket's hundreds of entries, while
+// the byte after it, the first of the wanted head, occurs far less often.
+std::size_t FindInBucket(std::string_view bucket, std::string_view pattern) {
+  const std::size_t length = bucket.size(), size = pattern.size();
+  if (length <= size || size < 2) return std::string_view::npos;
+  const char* const data = bucket.data();
+  // The second byte of a match at position i lies at i + 1, for i from 0 to length - size.
+  const char* at = data + 1;
+  const char* const end = data + (length - size) + 2;
+  while (at < end) {
+    at = static_cast<const char*>(std::memchr(at, pattern[1], static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    if (at[-1] == pattern[0] && std::memcmp(at + 1, pattern.data() + 2, size - 2) == 0)
+      return static_cast<std::size_t>(at - 1 - data);
+    ++at;
+  }
+  return std::string_view::npos;
+}
 
 struct TIndex::Search {
   std::vector<std::string> chain;  // keys whose inflection items are being followed
@@ -239,10 +260,8 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
       body = tail.size();
     } else {
       const std::string pattern = static_cast<char>(kEntryEnd) + tail;
-      if (bucket.size() > pattern.size()) {
-        const std::size_t at = bucket.find(pattern);
-        if (at != std::string::npos) body = at + pattern.size();
-      }
+      const std::size_t at = FindInBucket(bucket, pattern);
+      if (at != std::string::npos) body = at + pattern.size();
     }
   }
 

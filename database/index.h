@@ -34,6 +34,12 @@ struct LookupResult {
   void Clear();
 };
 
+// The first position at which pattern occurs in bucket, comparing at the positions 0 to
+// bucket length - pattern length in this order; npos when there is none, and always when the
+// bucket is not longer than the pattern or the pattern shorter than two bytes. The lookup
+// searches a bucket for 0xFF followed by an entry head with it.
+std::size_t FindInBucket(std::string_view bucket, std::string_view pattern);
+
 class TIndex {
  public:
   // Takes over the open stream on TAVIMOR.IDX, reads the prefix table and the word lists

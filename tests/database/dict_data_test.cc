@@ -89,6 +89,30 @@ TEST(ReadItemTest, RecordNearTheEndOfTheFile) {
   EXPECT_EQ(inner->Gloss, "the end");
 }
 
+TEST(ReadItemTest, LongRecordsAreReadWhole) {
+  // Records of every length around the usual first read, and up to the 1600 bytes of room,
+  // with the cut falling in the words, in the links and in the definition; each with other
+  // records' bytes after it.
+  for (std::size_t words : {1u, 520u}) {
+    for (std::size_t links : {0u, 70u, 200u}) {
+      for (std::size_t gloss : {1u, 300u, 380u, 470u, 500u, 510u, 600u, 1000u}) {
+        const std::string word(words, 'w');
+        std::string bytes = word + '\0' + static_cast<char>(links);
+        for (std::size_t k = 0; k < links; ++k)
+          bytes += std::string{static_cast<char>(kHypernym), '\x01', '\0', '\0', 'n', 0, 0};
+        const std::string text(gloss, 'g');
+        bytes += text + '\xFF';
+        if (bytes.size() > kMaxRecordSize) continue;
+        SCOPED_TRACE("record of " + std::to_string(bytes.size()) + " bytes");
+        const auto item = ReadOne(bytes, 7, "x\0\0y\xFF" + std::string(2000, 'z'));
+        EXPECT_EQ(item->Words, std::vector<std::string>{word});
+        EXPECT_EQ(item->LinkCount, links);
+        EXPECT_EQ(item->Gloss, text);
+      }
+    }
+  }
+}
+
 TEST(ReadItemTest, RefusesDamagedRecords) {
   const std::string something(160, '\x96');  // 160 x "something " = 1600 characters
   struct Case {

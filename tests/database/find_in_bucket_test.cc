@@ -1,0 +1,61 @@
+// The entry search of a bucket: the first position of the pattern, as a plain comparison at
+// every position in order finds it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "database/index.h"
+
+namespace tavimor {
+namespace {
+
+using namespace std::string_literals;
+
+// The comparison at the positions 0 to L - P in this order, for L > P.
+std::size_t PlainFind(std::string_view bucket, std::string_view pattern) {
+  if (bucket.size() <= pattern.size() || pattern.size() < 2) return std::string_view::npos;
+  for (std::size_t i = 0; i + pattern.size() <= bucket.size(); ++i)
+    if (bucket.substr(i, pattern.size()) == pattern) return i;
+  return std::string_view::npos;
+}
+
+TEST(FindInBucketTest, Cases) {
+  struct Case {
+    std::string bucket, pattern;
+    std::size_t at;
+  };
+  const Case cases[] = {
+      {"\x9A \x4E\x01\x02\x03\xFF\x9A\x97 N"s, "\xFF\x9A\x97 "s, 6},
+      {"\x9A\x97 N\xFF\x9A\x97 N"s, "\xFF\x9A\x97 "s, 4},                // the second of two
+      {"ab\xFF" "cd "s, "\xFF" "cd "s, 2},                              // ends at the last byte
+      {"\xFF" "cd "s, "\xFF" "cd "s, std::string::npos},                // not longer than it
+      {"x\xFF" "c"s, "\xFF" "cd "s, std::string::npos},                  // shorter
+      {"\xFF\xFF" "cd "s, "\xFF" "cd "s, 1},
+      {"c\xFF" "cc "s, "\xFF" "cd "s, std::string::npos},
+      {"\xFF" "cdx\xFF" "cd "s, "\xFF" "cd "s, 4},                       // a longer head first
+      {"abc", "x"s, std::string::npos},                                  // a pattern of one byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindInBucket(c.bucket, c.pattern), c.at);
+}
+
+TEST(FindInBucketTest, AsThePlainComparison) {
+  // Buckets and patterns over a few bytes, so that near matches are frequent.
+  const std::string bytes = "\xFF\x20\x9A\x97" "ab";
+  std::uint64_t state = 99;
+  auto next = [&state](std::size_t n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>((state >> 33) % n);
+  };
+  for (int n = 0; n < 20000; ++n) {
+    std::string bucket, pattern(1, '\xFF');
+    const std::size_t length = next(40), size = 1 + next(5);
+    for (std::size_t i = 0; i < length; ++i) bucket += bytes[next(bytes.size())];
+    for (std::size_t i = 0; i < size; ++i) pattern += bytes[next(bytes.size())];
+    ASSERT_EQ(FindInBucket(bucket, pattern), PlainFind(bucket, pattern));
+  }
+}
+
+}  // namespace
+}  // namespace tavimor
