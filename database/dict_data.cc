@@ -79,32 +79,32 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
 
   auto item = std::make_unique<TDatItem>();
 
-  // The words: a compressed text up to the first NUL, expanded into a buffer of this call.
+  // The texts are expanded into a buffer of this call, first the words, then the definition.
+  char text[kMaxRecordSize * kMaxExpansion + kExpansionSlack];
+
+  // The words: a compressed text up to the first NUL.
   const std::size_t words_end = record.find('\0');
   if (words_end == std::string_view::npos || words_end + 1 >= n)
     throw bad("ends inside its words");
-  const std::string_view words_code = record.substr(0, words_end);
-  const std::size_t words_size = ExpandedLength(words_code);
+  const std::size_t words_size = ExpandTextTo(record.substr(0, words_end), text);
   if (words_size > kMaxRecordSize) throw bad("has words longer than 1600 characters");
-  char words[kMaxRecordSize + kExpansionSlack];
-  ExpandTextTo(words_code, words);
   // Blanks separate the words, underscores stand for blanks inside a word. The first
   // character stays as it is.
   std::size_t pieces = 1;
   for (std::size_t i = 1; i < words_size; ++i) {
-    if (words[i] == ' ') {
-      words[i] = '\0';
+    if (text[i] == ' ') {
+      text[i] = '\0';
       ++pieces;
-    } else if (words[i] == '_') {
-      words[i] = ' ';
+    } else if (text[i] == '_') {
+      text[i] = ' ';
     }
   }
   item->Words.reserve(pieces);
-  const std::string_view expanded(words, words_size);
+  const std::string_view words(text, words_size);
   for (std::size_t begin = 0; begin < words_size;) {
-    std::size_t stop = expanded.find('\0', begin);
+    std::size_t stop = words.find('\0', begin);
     if (stop == std::string_view::npos) stop = words_size;
-    item->Words.emplace_back(expanded.substr(begin, stop - begin));
+    item->Words.emplace_back(words.substr(begin, stop - begin));
     begin = stop + 1;
   }
 
@@ -119,15 +119,11 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
   const std::size_t gloss_at = links_at + kLinkSize * count;
   const std::size_t gloss_end = record.find(static_cast<char>(kDefinitionEnd), gloss_at);
   if (gloss_end == std::string_view::npos) throw bad("has no end of its definition");
-  const std::string_view gloss_code = record.substr(gloss_at, gloss_end - gloss_at);
-  const std::size_t gloss_size = ExpandedLength(gloss_code);
+  const std::size_t gloss_size = ExpandTextTo(record.substr(gloss_at, gloss_end - gloss_at), text);
   if (gloss_size > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
-  std::string& gloss = item->Gloss;
-  gloss.resize(gloss_size + kExpansionSlack);
-  ExpandTextTo(gloss_code, gloss.data());
-  gloss.resize(gloss_size);
-  for (std::size_t i = 1; i < gloss.size(); ++i)
-    if (gloss[i] == '_') gloss[i] = ' ';
+  for (std::size_t i = 1; i < gloss_size; ++i)
+    if (text[i] == '_') text[i] = ' ';
+  item->Gloss.assign(text, gloss_size);
   return item;
 }
 

@@ -24,7 +24,8 @@ const std::array<Expansion, 256>& Expansions() {
     std::array<Expansion, 256> t{};
     for (int b = 0; b < 256; ++b) {
       const std::string_view piece = CodeText(static_cast<std::uint8_t>(b));
-      if (piece.size() > kSlot) throw std::logic_error("a code byte expands past its slot");
+      if (piece.size() > kSlot || piece.size() > kMaxExpansion)
+        throw std::logic_error("a code byte expands past its slot");
       Expansion& e = t[static_cast<std::size_t>(b)];
       e.Size = static_cast<std::uint8_t>(piece.size());
       if (!piece.empty()) std::memcpy(e.Text, piece.data(), piece.size());
@@ -48,13 +49,15 @@ std::size_t ExpandedLength(std::string_view source) {
   return length;
 }
 
-void ExpandTextTo(std::string_view source, char* out) {
+std::size_t ExpandTextTo(std::string_view source, char* out) {
   const std::array<Expansion, 256>& table = Expansions();
+  char* to = out;
   for (char ch : UpToNul(source)) {
     const Expansion& e = table[static_cast<std::uint8_t>(ch)];
-    std::memcpy(out, e.Text, kSlot);
-    out += e.Size;
+    std::memcpy(to, e.Text, kSlot);
+    to += e.Size;
   }
+  return static_cast<std::size_t>(to - out);
 }
 
 std::string ExpandText(std::string_view source) {

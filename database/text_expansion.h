@@ -12,11 +12,13 @@ namespace tavimor {
 // limits of the format).
 std::string ExpandText(std::string_view source);
 
-// The same in two steps, for a caller with a buffer of its own: the length of the expansion,
-// and the expansion written to out, which must have room for that length plus
-// kExpansionSlack bytes (the bytes after the text are overwritten with unspecified values).
+// The same into a buffer of the caller's: writes the expansion to out and returns its length.
+// out must have room for kMaxExpansion bytes per byte of source plus kExpansionSlack (the bytes
+// after the text are overwritten with unspecified values).
+inline constexpr std::size_t kMaxExpansion = 10;  // the longest piece, "something "
 inline constexpr std::size_t kExpansionSlack = 16;
+std::size_t ExpandTextTo(std::string_view source, char* out);
+// The length of the expansion alone.
 std::size_t ExpandedLength(std::string_view source);
-void ExpandTextTo(std::string_view source, char* out);
 
 }  // namespace tavimor
