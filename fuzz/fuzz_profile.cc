@@ -112,10 +112,10 @@ bool SameNoCase(std::string_view a, std::string_view b) {
 std::string CleanValue(std::string value) {
   const std::size_t eol = value.find_first_of("\r\n");
   if (eol != std::string::npos) value.resize(eol);
+  if (value.size() > 200) value.resize(200);
   auto strip = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '"' || c == '\''; };
   while (!value.empty() && strip(value.front())) value.erase(value.begin());
   while (!value.empty() && strip(value.back())) value.pop_back();
-  if (value.size() > 200) value.resize(200);
   return value;
 }
 
