@@ -194,19 +194,19 @@ std::uint32_t TIndex::PrefixEntry(int bucket) const {
                kPrefixEntrySize * static_cast<std::size_t>(bucket));
 }
 
-std::shared_ptr<const std::string> TIndex::FetchBucket(std::uint32_t start,
-                                                       std::uint32_t length) {
+TIndex::CachedBucket TIndex::FetchBucket(std::uint32_t start, std::uint32_t length) {
   for (const CachedBucket& cached : bucket_cache_)
-    if (cached.Start == start && cached.Bytes->size() == length) return cached.Bytes;
+    if (cached.Start == start && cached.Length == length) return cached;
   if (!stream_) throw StreamReadError("The index file " + IndexPath() + " is not open");
-  std::string bytes(length, '\0');
+  // Filled by the read alone: a bucket may be tens of kilobytes.
+  std::shared_ptr<char[]> bytes(new char[length]);
   stream_->Seek(start);
-  stream_->ReadExact(bytes.data(), length);
+  stream_->ReadExact(bytes.get(), length);
   ++bucket_reads_;
-  auto shared = std::make_shared<const std::string>(std::move(bytes));
+  CachedBucket fetched{start, length, std::move(bytes)};
   if (bucket_cache_.size() >= kMaxCachedBuckets) bucket_cache_.erase(bucket_cache_.begin());
-  bucket_cache_.push_back({start, shared});
-  return shared;
+  bucket_cache_.push_back(fetched);
+  return fetched;
 }
 
 bool TIndex::LookupWord(std::string_view word, LookupResult& result,
@@ -246,8 +246,8 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
       end - start > kMaxBucketSize)
     return false;
 
-  const std::shared_ptr<const std::string> held = FetchBucket(start, end - start);
-  const std::string& bucket = *held;
+  const CachedBucket held = FetchBucket(start, end - start);
+  const std::string_view bucket = held.View();
 
   // Find the entry's head; body is the offset of the first byte after it.
   std::size_t body = std::string::npos;
@@ -273,7 +273,7 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
       while (text_end < bucket.size() && bucket[text_end] != '\0' &&
              static_cast<std::uint8_t>(bucket[text_end]) != kEntryEnd)
         ++text_end;
-      direct_text = bucket.substr(text_start, text_end - text_start);
+      direct_text = std::string(bucket.substr(text_start, text_end - text_start));
       result.Slots[0].BaseKey = CutToKeyLength(working_word);
       found = true;
     } else {
@@ -294,7 +294,7 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
   return found;
 }
 
-void TIndex::ReadItems(const std::string& bucket, std::size_t body, std::string_view key,
+void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_view key,
                        std::string_view working_word, LookupResult& result,
                        std::optional<std::string>& direct_text,
                        std::uint8_t& entry_inflection, Search& search, bool& found) {
@@ -331,7 +331,7 @@ void TIndex::ReadItems(const std::string& bucket, std::size_t body, std::string_
     } else if (letter == kPluralItem || letter == kVerbFormItem || letter == kCompareItem) {
       const std::size_t nul = bucket.find('\0', p + 1);
       if (nul == std::string::npos) return;
-      const std::string base = bucket.substr(p + 1, nul - p - 1);
+      const std::string base(bucket.substr(p + 1, nul - p - 1));
       LookupResult temporary;
       found = Lookup(base, temporary, direct_text, false, entry_inflection, search);
       PosSenses* slot = nullptr;

@@ -76,15 +76,19 @@ class TIndex {
 
  private:
   struct Search;  // the state that one top-level lookup shares with its recursive calls
+  // A bucket's bytes, shared by the cache and the lookups that are reading it (a lookup may
+  // outlive the bucket's place in the cache).
   struct CachedBucket {
     std::uint32_t Start = 0;
-    std::shared_ptr<const std::string> Bytes;
+    std::uint32_t Length = 0;
+    std::shared_ptr<const char[]> Bytes;
+    std::string_view View() const { return {Bytes.get(), Length}; }
   };
 
   bool Lookup(std::string_view word, LookupResult& result,
               std::optional<std::string>& direct_text, bool use_morphology,
               std::uint8_t& entry_inflection, Search& search);
-  void ReadItems(const std::string& bucket, std::size_t body, std::string_view key,
+  void ReadItems(std::string_view bucket, std::size_t body, std::string_view key,
                  std::string_view working_word, LookupResult& result,
                  std::optional<std::string>& direct_text, std::uint8_t& entry_inflection,
                  Search& search, bool& found);
@@ -92,7 +96,7 @@ class TIndex {
                 std::optional<std::string>& direct_text, std::uint8_t& entry_inflection,
                 Search& search, bool& found);
   // The bucket's bytes from the cache of this search, or read from the file into it.
-  std::shared_ptr<const std::string> FetchBucket(std::uint32_t start, std::uint32_t length);
+  CachedBucket FetchBucket(std::uint32_t start, std::uint32_t length);
   std::uint32_t PrefixEntry(int bucket) const;
   std::string IndexPath() const;
 

@@ -32,6 +32,12 @@ int StringList::Add(const std::string& s) {
     items_.push_back(s);
     return Count() - 1;
   }
+  // Lists are often filled in order (one sorted list copied into another): an entry after the
+  // last one goes to the end without a search.
+  if (items_.empty() || Compare(items_.back(), s) < 0) {
+    items_.push_back(s);
+    return Count() - 1;
+  }
   // First entry not less than s; an equal one (ignoring case) keeps its place and s is dropped.
   auto it = std::lower_bound(items_.begin(), items_.end(), s,
                              [](const std::string& a, const std::string& b) {
@@ -44,6 +50,8 @@ int StringList::Add(const std::string& s) {
 }
 
 void StringList::AddStrings(const std::vector<std::string>& items) {
+  // Room for all at once, unless items is this list's own (its storage must stay in place).
+  if (&items != &items_) items_.reserve(items_.size() + items.size());
   for (const auto& s : items) Add(s);
 }
 

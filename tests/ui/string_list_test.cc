@@ -29,11 +29,24 @@ TEST(StringListTest, AddKeepsOrderOrSortsAndDropsCaseDuplicates) {
       // A blank sorts before the letters, "_" after the (upper-cased) letters.
       {true, {"ice_cream", "ice cream", "icebox"}, {"ice cream", "icebox", "ice_cream"}},
       {true, {}, {}},
+      // Added in order, each after the last: still no case duplicates.
+      {true, {"apple", "Banana", "banana", "cherry", "CHERRY", "date"},
+       {"apple", "Banana", "cherry", "date"}},
   };
   for (const Case& c : cases) {
     StringList list(c.sorted);
     for (const auto& s : c.added) list.Add(s);
     EXPECT_EQ(list.Items(), c.expected);
+    StringList all(c.sorted);
+    all.AddStrings(c.added);
+    EXPECT_EQ(all.Items(), c.expected);
+    // A sorted list added to itself, or to a copy of it, stays as it is.
+    if (c.sorted) {
+      StringList copy(true);
+      copy.AddStrings(all.Items());
+      copy.AddStrings(copy.Items());
+      EXPECT_EQ(copy.Items(), c.expected);
+    }
   }
 }
 
