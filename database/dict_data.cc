@@ -86,21 +86,14 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
   const std::size_t words_end = record.find('\0');
   if (words_end == std::string_view::npos || words_end + 1 >= n)
     throw bad("ends inside its words");
-  const std::size_t words_size = ExpandTextTo(record.substr(0, words_end), text);
+  // Blanks separate the words, underscores stand for blanks inside a word: the expansion maps
+  // them to NULs and blanks. The first character stays as it is.
+  const std::size_t words_size =
+      ExpandTextTo(record.substr(0, words_end), text, TextKind::Words);
   if (words_size > kMaxRecordSize) throw bad("has words longer than 1600 characters");
-  // Blanks separate the words, underscores stand for blanks inside a word. The first
-  // character stays as it is.
-  std::size_t pieces = 1;
-  for (std::size_t i = 1; i < words_size; ++i) {
-    if (text[i] == ' ') {
-      text[i] = '\0';
-      ++pieces;
-    } else if (text[i] == '_') {
-      text[i] = ' ';
-    }
-  }
-  item->Words.reserve(pieces);
   const std::string_view words(text, words_size);
+  item->Words.reserve(1 + static_cast<std::size_t>(std::count(words.begin() + (words_size > 0),
+                                                              words.end(), '\0')));
   for (std::size_t begin = 0; begin < words_size;) {
     std::size_t stop = words.find('\0', begin);
     if (stop == std::string_view::npos) stop = words_size;
@@ -119,10 +112,10 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
   const std::size_t gloss_at = links_at + kLinkSize * count;
   const std::size_t gloss_end = record.find(static_cast<char>(kDefinitionEnd), gloss_at);
   if (gloss_end == std::string_view::npos) throw bad("has no end of its definition");
-  const std::size_t gloss_size = ExpandTextTo(record.substr(gloss_at, gloss_end - gloss_at), text);
+  // Underscores of the definition stand for blanks, from its second character on.
+  const std::size_t gloss_size =
+      ExpandTextTo(record.substr(gloss_at, gloss_end - gloss_at), text, TextKind::Definition);
   if (gloss_size > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
-  for (std::size_t i = 1; i < gloss_size; ++i)
-    if (text[i] == '_') text[i] = ' ';
   item->Gloss.assign(text, gloss_size);
   return item;
 }

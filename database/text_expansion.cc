@@ -12,27 +12,39 @@ namespace {
 
 // CodeText of every byte, looked up once and kept in fixed slots: a search expands a few dozen
 // texts of a few hundred bytes each, and each byte then costs one load and one copy of a fixed
-// size (no piece is longer than a slot).
+// size (no piece is longer than a slot). One table per kind of text, with its blanks and
+// underscores already mapped.
 constexpr std::size_t kSlot = kExpansionSlack;
 struct Expansion {
   char Text[kSlot];
   std::uint8_t Size;
 };
+using ExpansionTable = std::array<Expansion, 256>;
 
-const std::array<Expansion, 256>& Expansions() {
-  static const std::array<Expansion, 256> table = [] {
-    std::array<Expansion, 256> t{};
-    for (int b = 0; b < 256; ++b) {
-      const std::string_view piece = CodeText(static_cast<std::uint8_t>(b));
-      if (piece.size() > kSlot || piece.size() > kMaxExpansion)
-        throw std::logic_error("a code byte expands past its slot");
-      Expansion& e = t[static_cast<std::size_t>(b)];
-      e.Size = static_cast<std::uint8_t>(piece.size());
-      if (!piece.empty()) std::memcpy(e.Text, piece.data(), piece.size());
-    }
-    return t;
-  }();
-  return table;
+char Mapped(char c, TextKind kind) {
+  if (kind == TextKind::Plain) return c;
+  if (c == '_') return ' ';
+  if (c == ' ' && kind == TextKind::Words) return '\0';
+  return c;
+}
+
+ExpansionTable MakeTable(TextKind kind) {
+  ExpansionTable t{};
+  for (int b = 0; b < 256; ++b) {
+    const std::string_view piece = CodeText(static_cast<std::uint8_t>(b));
+    if (piece.size() > kSlot || piece.size() > kMaxExpansion)
+      throw std::logic_error("a code byte expands past its slot");
+    Expansion& e = t[static_cast<std::size_t>(b)];
+    e.Size = static_cast<std::uint8_t>(piece.size());
+    for (std::size_t i = 0; i < piece.size(); ++i) e.Text[i] = Mapped(piece[i], kind);
+  }
+  return t;
+}
+
+const ExpansionTable& TableOf(TextKind kind) {
+  static const std::array<ExpansionTable, 3> tables = {
+      MakeTable(TextKind::Plain), MakeTable(TextKind::Definition), MakeTable(TextKind::Words)};
+  return tables[static_cast<std::size_t>(kind)];
 }
 
 std::string_view UpToNul(std::string_view source) {
@@ -43,19 +55,31 @@ std::string_view UpToNul(std::string_view source) {
 }  // namespace
 
 std::size_t ExpandedLength(std::string_view source) {
-  const std::array<Expansion, 256>& table = Expansions();
+  const ExpansionTable& table = TableOf(TextKind::Plain);
   std::size_t length = 0;
   for (char ch : UpToNul(source)) length += table[static_cast<std::uint8_t>(ch)].Size;
   return length;
 }
 
-std::size_t ExpandTextTo(std::string_view source, char* out) {
-  const std::array<Expansion, 256>& table = Expansions();
+std::size_t ExpandTextTo(std::string_view source, char* out, TextKind kind) {
+  source = UpToNul(source);
+  const ExpansionTable& table = TableOf(kind);
   char* to = out;
-  for (char ch : UpToNul(source)) {
+  for (char ch : source) {
     const Expansion& e = table[static_cast<std::uint8_t>(ch)];
     std::memcpy(to, e.Text, kSlot);
     to += e.Size;
+  }
+  // The first character is never mapped: it is the first character of the first piece that
+  // is not empty, as it stands.
+  if (kind != TextKind::Plain && to != out) {
+    const ExpansionTable& plain = TableOf(TextKind::Plain);
+    for (char ch : source) {
+      const Expansion& e = plain[static_cast<std::uint8_t>(ch)];
+      if (e.Size == 0) continue;
+      out[0] = e.Text[0];
+      break;
+    }
   }
   return static_cast<std::size_t>(to - out);
 }

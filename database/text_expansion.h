@@ -12,12 +12,17 @@ namespace tavimor {
 // limits of the format).
 std::string ExpandText(std::string_view source);
 
-// The same into a buffer of the caller's: writes the expansion to out and returns its length.
-// out must have room for kMaxExpansion bytes per byte of source plus kExpansionSlack (the bytes
-// after the text are overwritten with unspecified values).
+// How the characters of an expanded text are mapped, from its second character on (the first
+// stays as it is): Plain, not at all; Definition, every underscore to a blank; Words, every
+// blank to a NUL and every underscore to a blank (the words of a sense record).
+enum class TextKind { Plain, Definition, Words };
+
+// The same into a buffer of the caller's, mapped as kind says: writes the expansion to out and
+// returns its length. out must have room for kMaxExpansion bytes per byte of source plus
+// kExpansionSlack (the bytes after the text are overwritten with unspecified values).
 inline constexpr std::size_t kMaxExpansion = 10;  // the longest piece, "something "
 inline constexpr std::size_t kExpansionSlack = 16;
-std::size_t ExpandTextTo(std::string_view source, char* out);
+std::size_t ExpandTextTo(std::string_view source, char* out, TextKind kind = TextKind::Plain);
 // The length of the expansion alone.
 std::size_t ExpandedLength(std::string_view source);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "database/key_compression.h"
 
 namespace tavimor {
@@ -32,6 +36,51 @@ TEST(ExpandTextTest, UndoesKeyCompression) {
   for (const char* text : {"ice_cream dessert", "a cover, for something", "contract erer",
                            "Under the Sea_level mis-out"}) {
     EXPECT_EQ(ExpandText(CompressKey(text)), text);
+  }
+}
+
+}  // namespace
+}  // namespace tavimor
+
+namespace tavimor {
+namespace {
+
+// The plain expansion, then the mapping of its second character on, done by hand.
+std::string MappedByHand(std::string_view source, TextKind kind) {
+  std::string text = ExpandText(source);
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == '_') {
+      text[i] = ' ';
+    } else if (text[i] == ' ' && kind == TextKind::Words) {
+      text[i] = '\0';
+    }
+  }
+  return text;
+}
+
+TEST(ExpandTextTest, MappedKindsAsTheirMappingByHand) {
+  std::vector<std::string> sources = {"", "_a_b", " a b", "\x9A" "ild_x y", "\xFF_a", "\xFF\xFF"};
+  // Code bytes whose pieces hold blanks and underscores ("e_", "a_", "e ", suffixes), first
+  // and later, and texts of random bytes.
+  std::uint64_t state = 7;
+  for (int n = 0; n < 5000; ++n) {
+    std::string s;
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const std::size_t length = (state >> 33) % 12;
+    for (std::size_t i = 0; i < length; ++i) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      s += static_cast<char>((state >> 33) % 256);
+    }
+    sources.push_back(s);
+  }
+  for (const std::string& source : sources) {
+    for (TextKind kind : {TextKind::Plain, TextKind::Definition, TextKind::Words}) {
+      std::string out(source.size() * kMaxExpansion + kExpansionSlack, '?');
+      const std::size_t n = ExpandTextTo(source, out.data(), kind);
+      const std::string expected =
+          kind == TextKind::Plain ? ExpandText(source) : MappedByHand(source, kind);
+      ASSERT_EQ(out.substr(0, n), expected) << static_cast<int>(kind);
+    }
   }
 }
 
