@@ -54,6 +54,9 @@ std::string_view Text(const std::string& list) {
 void CheckListOperations(const std::string& list, std::string_view key,
                          const std::vector<std::uint32_t>& probes) {
   const std::string_view text = Text(list);
+  // A copy is no installed list: the operations answer it by scanning its text, and the
+  // installed list (which they may answer from indexes) must get the same answers.
+  const std::string copy = list;
   std::vector<std::size_t> positions = {0, 1, text.size(), text.size() + 1, list.size()};
   if (text.size() >= 1) positions.push_back(text.size() - 1);
   for (std::uint32_t p : probes) positions.push_back(p % (list.size() + 4));
@@ -66,10 +69,18 @@ void CheckListOperations(const std::string& list, std::string_view key,
     if (at < start || at == 0 || at + key.size() >= text.size() || text[at - 1] != ';' ||
         text.substr(at, key.size()) != key || text[at + key.size()] != '\t')
       Fail("FindEntry gives a position that is no entry of the key", key);
+    if (FindEntry(copy, key, start) != at) Fail("FindEntry answers the installed list differently", key);
     positions.push_back(at);
     start = at + 1;
   }
+  if (FindEntry(copy, key, start) != FindEntry(list, key, start))
+    Fail("FindEntry answers the installed list differently", key);
+  for (std::uint32_t p : probes)
+    if (FindEntry(copy, key, p % (list.size() + 4)) != FindEntry(list, key, p % (list.size() + 4)))
+      Fail("FindEntry from a position answers the installed list differently", key);
   const std::size_t by_value = FindEntryByValue(list, key);
+  if (FindEntryByValue(copy, key) != by_value)
+    Fail("FindEntryByValue answers the installed list differently", key);
   if (by_value != kNoEntry) {
     if (by_value > text.size()) Fail("FindEntryByValue gives a position outside the list", key);
     if (text.find("\t" + std::string(key) + ";", by_value) == std::string_view::npos)
@@ -95,6 +106,10 @@ void CheckListOperations(const std::string& list, std::string_view key,
     const std::size_t next = NextEntry(list, pos);
     if (next != kNoEntry && (next <= pos || next >= text.size()))
       Fail("NextEntry does not move on inside the list", key);
+    if (EntryValue(copy, pos) != value || EntryKey(copy, pos) != entry_key ||
+        EntryStart(copy, pos) != entry_start || PreviousEntryKey(copy, pos) != previous ||
+        NextEntry(copy, pos) != next)
+      Fail("an entry operation answers the installed list differently", key);
   }
 }
 
@@ -113,8 +128,12 @@ void CheckWord(const std::string& word, const std::vector<std::uint32_t>& probes
   const std::string lower = AsciiLower(word);
   const WordLists& lists = ActiveWordLists();
   for (const std::string& list : lists.Lists) CheckListOperations(list, key, probes);
-  HasErEstStem(key);
-  HasErEstStem(word);
+  // The stem test is a plain substring test of stem + ";" in the stem list's text.
+  const std::string_view stems = Text(lists.ErEstStems);
+  for (const std::string& stem : {key, word, AsciiUpper(word)}) {
+    const bool expected = !stem.empty() && stems.find(stem + ";") != std::string_view::npos;
+    if (HasErEstStem(stem) != expected) Fail("HasErEstStem is no substring test", stem);
+  }
 
   // A listed key and value take at most 70 characters; a candidate is the word cut and
   // extended by a few letters, or a listed key and the rest of the phrase.
