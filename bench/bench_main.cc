@@ -484,19 +484,21 @@ class PairReporter : public benchmark::ConsoleReporter {
     return it == f.Counters.end() ? 0 : it->second;
   }
 
-  // After WordNet/GROUP, the ratio of the pair.
+  // As soon as both runs of a group are in (in either order), the ratio of the pair.
   void PrintPair(const std::string& name) {
-    const std::string prefix = "WordNet/";
-    if (name.rfind(prefix, 0) != 0 || name.find("senses") != std::string::npos) return;
-    const std::string group = name.substr(prefix.size());
+    std::string group;
+    for (std::string_view prefix : {"Search/", "WordNet/"})
+      if (name.rfind(prefix, 0) == 0) group = name.substr(prefix.size());
+    if (group.empty() || group.find("senses") != std::string::npos) return;
     const auto ours = figures_.find("Search/" + group);
-    if (ours == figures_.end()) return;
-    const double ratio = ours->second.Seconds / figures_[name].Seconds;
+    const auto theirs = figures_.find("WordNet/" + group);
+    if (ours == figures_.end() || theirs == figures_.end()) return;
+    const double ratio = ours->second.Seconds / theirs->second.Seconds;
     char line[256];
     std::snprintf(line, sizeof line,
                   "  >> %-10s Tavimor %s, WordNet %s per search: ratio %.4f (%.1f times faster)\n",
                   group.c_str(), FormatSeconds(ours->second.Seconds).c_str(),
-                  FormatSeconds(figures_[name].Seconds).c_str(), ratio, 1.0 / ratio);
+                  FormatSeconds(theirs->second.Seconds).c_str(), ratio, 1.0 / ratio);
     GetOutputStream() << line;
   }
 

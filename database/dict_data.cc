@@ -10,9 +10,8 @@ namespace tavimor {
 
 void TDatItem::SetLinks(std::uint8_t count, const std::uint8_t* source) {
   LinkCount = count;
-  Links.clear();
-  Links.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) Links.push_back(DecodeLink(source + kLinkSize * i));
+  Links.resize(count);
+  for (std::size_t i = 0; i < count; ++i) Links[i] = DecodeLink(source + kLinkSize * i);
 }
 
 void TDatItem::SetLinksFrom() {

@@ -79,16 +79,6 @@ DatabaseLayout DecodeTrailer(const std::uint8_t* p) {
   return layout;
 }
 
-SenseLink DecodeLink(const std::uint8_t* p) {
-  SenseLink link;
-  link.Relation = p[0];
-  link.TargetOffset = std::uint32_t{p[1]} | (std::uint32_t{p[2]} << 8) | (std::uint32_t{p[3]} << 16);
-  link.TargetPos = static_cast<char>(p[4]);
-  link.SourceWord = p[5];
-  link.TargetWord = p[6];
-  return link;
-}
-
 void EncodeLink(const SenseLink& link, std::uint8_t* p) {
   p[0] = link.Relation;
   p[1] = static_cast<std::uint8_t>(link.TargetOffset & 0xFF);

@@ -106,8 +106,17 @@ struct SenseLink {
   std::uint8_t TargetWord = 0;     // 0: all words of the target; k: only its k-th word
 };
 
-// Decodes / encodes one link at p (kLinkSize bytes).
-SenseLink DecodeLink(const std::uint8_t* p);
+// Decodes / encodes one link at p (kLinkSize bytes). Decoding is inline: a search decodes
+// every link of every sense it shows.
+inline SenseLink DecodeLink(const std::uint8_t* p) {
+  SenseLink link;
+  link.Relation = p[0];
+  link.TargetOffset = std::uint32_t{p[1]} | (std::uint32_t{p[2]} << 8) | (std::uint32_t{p[3]} << 16);
+  link.TargetPos = static_cast<char>(p[4]);
+  link.SourceWord = p[5];
+  link.TargetWord = p[6];
+  return link;
+}
 void EncodeLink(const SenseLink& link, std::uint8_t* p);
 
 // Relation codes of the links; 12 names the synonyms view and never occurs in a link.

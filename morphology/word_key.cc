@@ -12,6 +12,17 @@ std::string WordKey(std::string_view word) {
   return key;
 }
 
+bool HasKey(std::string_view word, std::string_view key) {
+  std::size_t i = 0;
+  for (char c : word) {
+    if (c == ' ' || c == '\'' || c == '-' || c == '_') continue;
+    const char k = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (i == key.size() || key[i] != k) return false;
+    ++i;
+  }
+  return i == key.size();
+}
+
 std::string AsciiLower(std::string_view text) {
   std::string out(text);
   for (char& c : out)

@@ -485,7 +485,7 @@ void TDictBox::DoStuff() {
               reader->ReadItem(RecordPosition(p, slot.SenseOffsets[static_cast<std::size_t>(j)]));
           s->PosIndex = static_cast<std::uint8_t>(p);
           for (std::size_t k = 0; k < s->Words.size(); ++k) {
-            if (WordKey(s->Words[k]) != slot.BaseKey) continue;
+            if (!HasKey(s->Words[k], slot.BaseKey)) continue;
             if (j == 0) {
               HeadWord = Cut(s->Words[k], kMaxShortString);
               AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord);

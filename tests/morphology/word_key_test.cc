@@ -26,6 +26,15 @@ TEST(WordKeyTest, Examples) {
   for (const KeyCase& c : cases) EXPECT_EQ(WordKey(c.word), c.key) << c.word;
 }
 
+TEST(WordKeyTest, HasKeyComparesWithTheKeyForm) {
+  const std::string words[] = {"rock 'n' roll", "Jack-in-the-box", "a.m.", "set_up", "", "walked",
+                               "  - ' _ ", "\xE9t\xE9", "ice cream", "Ice-Cream"};
+  const std::string keys[] = {"ROCKNROLL", "JACKINTHEBOX", "A.M.", "SETUP", "", "WALKED",
+                              "WALK", "WALKEDS", "ICECREAM", "icecream", "\xE9T\xE9", "ICE CREAM"};
+  for (const std::string& w : words)
+    for (const std::string& k : keys) EXPECT_EQ(HasKey(w, k), WordKey(w) == k) << w << " / " << k;
+}
+
 TEST(WordKeyTest, CaseMappingIsAsciiOnly) {
   EXPECT_EQ(AsciiLower("GaVE Up\xC9"), "gave up\xC9");
   EXPECT_EQ(AsciiUpper("gave up\xE9"), "GAVE UP\xE9");
