@@ -11,10 +11,14 @@
 // An input without D and R chunks is itself the data file, read at 0 and after every 0xFF.
 // The whole input is always expanded as a text as well.
 //
+// Every record read, and every refusal, is compared with a reading of the record as the format
+// defines it, and every expansion with the code table.
+//
 // ReadItem may refuse a damaged record (FormatError, StreamReadError); anything else escaping,
 // a sanitizer report, or a record or text that breaks its bounds is a finding.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,16 +33,95 @@
 namespace tavimor::fuzz {
 namespace {
 
+// The expansion as the format defines it: each byte up to the first NUL by the code table.
+std::string ReferenceExpansion(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\0') break;
+    out += CodeText(static_cast<std::uint8_t>(c));
+  }
+  return out;
+}
+
 void CheckExpansion(std::string_view text) {
   const std::string out = ExpandText(text);
   const std::size_t nul = text.find('\0');
   const std::string_view used = text.substr(0, nul);
+  const std::string reference = ReferenceExpansion(text);
+  if (out != reference) Fail("ExpandText differs from the code table", text);
+  if (ExpandedLength(text) != reference.size()) Fail("ExpandedLength differs from the expansion", text);
+  // Into a buffer, with the mappings that ReadItem uses (from the second character on).
+  std::vector<char> buffer(kMaxExpansion * used.size() + kExpansionSlack);
+  for (const TextKind kind : {TextKind::Plain, TextKind::Definition, TextKind::Words}) {
+    std::string mapped = reference;
+    for (std::size_t i = 1; i < mapped.size(); ++i) {
+      if (kind == TextKind::Words && mapped[i] == ' ')
+        mapped[i] = '\0';
+      else if (kind != TextKind::Plain && mapped[i] == '_')
+        mapped[i] = ' ';
+    }
+    const std::size_t n = ExpandTextTo(text, buffer.data(), kind);
+    if (std::string_view(buffer.data(), n) != mapped) Fail("ExpandTextTo differs from the expansion", text);
+  }
   if (out.find('\0') != std::string::npos) Fail("an expanded text holds a NUL", text);
   if (out.size() > 10 * used.size()) Fail("a text expands to more than 10 bytes a byte", text);
   // The expansion is context-free: byte by byte it gives the same text.
   std::string pieces;
   for (char c : used) pieces += ExpandText(std::string_view(&c, 1));
   if (pieces != out) Fail("the expansion depends on neighbouring bytes", text);
+}
+
+// A sense record as the format defines it, read from the file's bytes at position; nullopt
+// where the reader refuses it (no NUL after the words within the bytes read, links or the
+// definition's 0xFF past them, a text that expands past 1600 characters).
+struct Reference {
+  std::vector<std::string> Words;
+  std::vector<SenseLink> Links;
+  std::string Gloss;
+};
+std::optional<Reference> ReferenceRecord(const std::string& file, std::uint64_t position) {
+  if (position >= file.size()) return std::nullopt;
+  const std::string record = file.substr(position, kMaxRecordSize);
+  const std::size_t words_end = record.find('\0');
+  if (words_end == std::string::npos || words_end + 1 >= record.size()) return std::nullopt;
+  std::string words = ReferenceExpansion(record.substr(0, words_end));
+  if (words.size() > kMaxRecordSize) return std::nullopt;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (words[i] == ' ')
+      words[i] = '\0';
+    else if (words[i] == '_')
+      words[i] = ' ';
+  }
+  Reference r;
+  for (std::size_t begin = 0; begin < words.size();) {
+    std::size_t stop = words.find('\0', begin);
+    if (stop == std::string::npos) stop = words.size();
+    r.Words.push_back(words.substr(begin, stop - begin));
+    begin = stop + 1;
+  }
+  const auto count = static_cast<std::uint8_t>(record[words_end + 1]);
+  const std::size_t links_at = words_end + 2;
+  if (links_at + kLinkSize * count > record.size()) return std::nullopt;
+  for (std::size_t i = 0; i < count; ++i)
+    r.Links.push_back(DecodeLink(reinterpret_cast<const std::uint8_t*>(record.data()) + links_at + kLinkSize * i));
+  const std::size_t gloss_at = links_at + kLinkSize * count;
+  const std::size_t gloss_end = record.find('\xFF', gloss_at);
+  if (gloss_end == std::string::npos) return std::nullopt;
+  r.Gloss = ReferenceExpansion(record.substr(gloss_at, gloss_end - gloss_at));
+  if (r.Gloss.size() > kMaxRecordSize) return std::nullopt;
+  for (std::size_t i = 1; i < r.Gloss.size(); ++i)
+    if (r.Gloss[i] == '_') r.Gloss[i] = ' ';
+  return r;
+}
+
+bool SameLinks(const std::vector<SenseLink>& a, const std::vector<SenseLink>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].Relation != b[i].Relation || a[i].TargetOffset != b[i].TargetOffset ||
+        a[i].TargetPos != b[i].TargetPos || a[i].SourceWord != b[i].SourceWord ||
+        a[i].TargetWord != b[i].TargetWord)
+      return false;
+  return true;
 }
 
 void CheckItem(TDatItem& item, const std::vector<std::uint8_t>& key_numbers) {
@@ -126,12 +209,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TDictData reader(FileStream::FromBytes(file));
   for (std::uint64_t position : positions) {
+    const std::optional<Reference> expected = ReferenceRecord(file, position);
+    std::unique_ptr<TDatItem> item;
     try {
-      std::unique_ptr<TDatItem> item = reader.ReadItem(position);
-      CheckItem(*item, key_numbers);
+      item = reader.ReadItem(position);
     } catch (const FormatError&) {
     } catch (const StreamReadError&) {
     }
+    if (expected.has_value() != (item != nullptr))
+      Fail(expected ? "a well-formed record was refused" : "a damaged record was read");
+    if (!item) continue;
+    if (item->Words != expected->Words) Fail("a record's words differ from the format's");
+    if (!SameLinks(item->Links, expected->Links)) Fail("a record's links differ from the format's");
+    if (item->Gloss != expected->Gloss) Fail("a record's gloss differs from the format's", item->Gloss);
+    CheckItem(*item, key_numbers);
   }
   return 0;
 }
