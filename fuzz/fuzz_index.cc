@@ -1,7 +1,8 @@
 // fuzz_index: the bytes of TAVIMOR.IDX from the input (index_input.h), loaded as start-up loads
 // the file, then words looked up as the window looks them up. A damaged index may be refused
 // at load (FormatError, StreamReadError) and a lookup may report a read failure; anything else
-// escaping, a sanitizer report, a hang, or a result outside its bounds is a finding.
+// escaping, a sanitizer report, a hang, or a result outside its bounds is a finding. The
+// bucket search is also compared with the plain search on the input's raw buckets.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -12,8 +13,10 @@
 #include "database/errors.h"
 #include "database/file_stream.h"
 #include "database/index.h"
+#include "database/key_compression.h"
 #include "fuzz/chunks.h"
 #include "fuzz/index_input.h"
+#include "morphology/word_key.h"
 
 namespace tavimor::fuzz {
 namespace {
@@ -96,13 +99,47 @@ Answer Ask(TIndex& index, const std::string& word, bool use_morphology) {
   return a;
 }
 
+// The entry search of a bucket as the format defines it: the first position 0, 1, ... at which
+// all bytes of the pattern agree; none when the bucket is not longer than the pattern.
+std::size_t ReferenceFind(std::string_view bucket, std::string_view pattern) {
+  if (bucket.size() <= pattern.size()) return std::string_view::npos;
+  for (std::size_t i = 0; i + pattern.size() <= bucket.size(); ++i)
+    if (bucket.substr(i, pattern.size()) == pattern) return i;
+  return std::string_view::npos;
+}
+
+// FindInBucket on the raw buckets of the input, with the heads the words look for and the
+// words' own bytes as patterns.
+void CheckBucketSearch(const std::vector<Chunk>& chunks, const std::vector<std::string>& words) {
+  std::vector<std::string> patterns;
+  for (const std::string& word : words) {
+    const std::string key = WordKey(word);
+    if (key.size() >= 4)
+      patterns.push_back(static_cast<char>(kEntryEnd) +
+                         CompressKey(AsciiLower(std::string_view(key).substr(3))) +
+                         static_cast<char>(kTailEnd));
+    patterns.push_back(word);
+  }
+  for (const Chunk& c : chunks) {
+    if (c.Tag != 'B' || c.Bytes.size() <= 3) continue;
+    const std::string_view bucket = std::string_view(c.Bytes).substr(3);
+    for (const std::string& pattern : patterns) {
+      if (pattern.size() < 2) continue;
+      if (FindInBucket(bucket, pattern) != ReferenceFind(bucket, pattern))
+        Fail("FindInBucket differs from the plain search", pattern);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavimor::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavimor;
   using namespace tavimor::fuzz;
-  const IndexInput input = AssembleIndex(ParseChunks(data, size));
+  const std::vector<Chunk> chunks = ParseChunks(data, size);
+  const IndexInput input = AssembleIndex(chunks);
+  CheckBucketSearch(chunks, input.Words);
   const auto file = std::make_shared<const std::string>(input.File);
 
   std::unique_ptr<TIndex> index;
