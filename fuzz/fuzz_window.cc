@@ -217,6 +217,21 @@ void CheckWindow(TDictBox& box, const Setup& env, std::size_t boxes_before,
   if (cleared) {
   } else if (box.CurrentView == kSynonymsViewNumber) {
     if (items != box.ShownSynonyms.Items()) Fail("the list is not the shown synonyms", action);
+    // The shown synonyms are the words of the shown senses: the selected one, those of the
+    // filtered part of speech (without the searched word), or all.
+    if (!box.DirectEntry) {
+      std::set<std::string> expected;
+      for (std::size_t i = 0; i < box.Senses.size(); ++i) {
+        const TDatItem& s = *box.Senses[i];
+        const bool shown = box.SenseSelected ? static_cast<std::int32_t>(i) == box.SelectedSenseIndex
+                           : box.PosFilter != kAllParts ? s.FilterPos == box.PosFilter
+                                                        : true;
+        if (shown)
+          for (const std::string& w : s.Words) expected.insert(AsciiLower(w));
+      }
+      if (!box.SenseSelected && box.PosFilter != kAllParts) expected.erase(AsciiLower(box.SearchWord));
+      if (LowerSet(items) != expected) Fail("the synonyms are not the words of the shown senses", action);
+    }
   } else {
     std::set<InflectionKind> kinds;
     const std::set<std::string> expected = RelationWords(box, box.CurrentView, kinds);
