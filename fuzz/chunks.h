@@ -58,6 +58,9 @@ inline std::string Le32(std::uint32_t value) {
   return out;
 }
 
+// A new directory under dir (or /tmp), removed with its contents when the process ends.
+std::string TemporaryDirectory(const char* dir = nullptr);
+
 // Stops the run: the state that the target checks does not hold.
 [[noreturn]] void Fail(const char* what, std::string_view detail = {});
 

@@ -33,11 +33,9 @@ const char* const kKeys[] = {"Directory",  "Roots Only",  "Show Hints",
 
 const std::string& FilePath() {
   static const std::string path = [] {
+    // In memory where there is a place for it: every write replaces the file and syncs it.
     const char* shm = "/dev/shm";
-    std::string dir = ::access(shm, W_OK) == 0 ? shm : "/tmp";
-    std::string pattern = dir + "/tavimor-fuzz-profile-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot create a directory");
-    return pattern + "/KPZ.INI";
+    return TemporaryDirectory(::access(shm, W_OK) == 0 ? shm : nullptr) + "/KPZ.INI";
   }();
   return path;
 }

@@ -57,10 +57,8 @@ Setup& Environment() {
     auto* s = new Setup();
     const char* db = std::getenv("TAVIMOR_FUZZ_DB");
     s->Directory = db != nullptr && *db != '\0' ? db : TAVIMOR_FUZZ_DB_DEFAULT;
-    char pattern[] = "/tmp/tavimor-fuzz-window-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) Fail("cannot create a settings directory");
-    s->SettingsDirectory = pattern;
-    ::setenv("TAVIMOR_WINDIR", pattern, 1);
+    s->SettingsDirectory = TemporaryDirectory();
+    ::setenv("TAVIMOR_WINDIR", s->SettingsDirectory.c_str(), 1);
     s->Platform = std::make_unique<hl::HeadlessPlatform>();
     // Settings writes would only cost time here (each one replaces the file and syncs it).
     s->Platform->SetProfileWritesEnabled(false);
