@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -145,7 +146,9 @@ class PosixFileStream final : public FileStream {
 
 }  // namespace
 
-std::unique_ptr<FileStream> FileStream::OpenRead(const std::string& path) {
+namespace {
+
+std::unique_ptr<FileStream> Open(const std::string& path, std::optional<std::uint64_t> known_size) {
 #ifdef _WIN32
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -160,6 +163,7 @@ std::unique_ptr<FileStream> FileStream::OpenRead(const std::string& path) {
       why = "access denied";
     throw FileOpenError("Cannot open file " + path + " (" + why + ")");
   }
+  if (known_size) return std::make_unique<Win32FileStream>(handle, path, *known_size);
   LARGE_INTEGER size;
   if (!GetFileSizeEx(handle, &size)) {
     CloseHandle(handle);
@@ -180,6 +184,7 @@ std::unique_ptr<FileStream> FileStream::OpenRead(const std::string& path) {
       throw FileOpenError("Cannot open file " + path + " (file is in use)");
     throw FileOpenError("Cannot open file " + path + " (" + std::strerror(error) + ")");
   }
+  if (known_size) return std::make_unique<PosixFileStream>(fd, path, *known_size);
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
@@ -187,6 +192,17 @@ std::unique_ptr<FileStream> FileStream::OpenRead(const std::string& path) {
   }
   return std::make_unique<PosixFileStream>(fd, path, static_cast<std::uint64_t>(info.st_size));
 #endif
+}
+
+}  // namespace
+
+std::unique_ptr<FileStream> FileStream::OpenRead(const std::string& path) {
+  return Open(path, std::nullopt);
+}
+
+std::unique_ptr<FileStream> FileStream::OpenRead(const std::string& path,
+                                                 std::uint64_t known_size) {
+  return Open(path, known_size);
 }
 
 std::unique_ptr<FileStream> FileStream::FromBytes(std::string bytes) {

@@ -12,8 +12,14 @@ namespace tavimor {
 class FileStream {
  public:
   virtual ~FileStream() = default;
-  // Opens path for reading; raises FileOpenError with a message naming the file.
+  // Opens path for reading; raises FileOpenError with a message naming the file, also for a
+  // path that names no regular file.
   static std::unique_ptr<FileStream> OpenRead(const std::string& path);
+  // The same for a file whose size the caller learned when it opened it before (the index,
+  // opened anew for every search): the system is not asked for the file's size and type again,
+  // which saves a call per open. Should the file have changed since, reading it fails with
+  // StreamReadError where a fresh OpenRead would have failed to open it.
+  static std::unique_ptr<FileStream> OpenRead(const std::string& path, std::uint64_t known_size);
   // A stream over bytes in memory (tests, fuzzing).
   static std::unique_ptr<FileStream> FromBytes(std::string bytes);
 

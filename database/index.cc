@@ -141,6 +141,7 @@ TIndex::TIndex(std::string directory, std::unique_ptr<FileStream> stream)
   const std::unique_ptr<FileStream> in = std::move(stream);
   if (!in) throw StreamReadError("No stream on " + IndexPath());
   const std::uint64_t size = in->Size();
+  file_size_ = size;
   layout_ = ReadLayout(*in, size, IndexPath());
   if (size < layout_.ListsEnd())
     throw FormatError("The index file " + IndexPath() + " is damaged: it is shorter (" +
@@ -160,7 +161,11 @@ TIndex::TIndex(std::string directory, std::unique_ptr<FileStream> stream)
   };
   // Each irregular-form list gets a leading ";" so that even its first entry can be found by
   // searching for ";" + key + TAB.
-  for (int i = 0; i < 3; ++i) lists->Lists[i] = ";" + read_text(layout_.ListSizes[i]);
+  for (int i = 0; i < 3; ++i) {
+    std::string& list = lists->Lists[i];
+    list.assign(1, ';');
+    list += read_text(layout_.ListSizes[i]);
+  }
   lists->ErEstStems = read_text(layout_.StemListSize);
   lists_ = std::move(lists);
   InstallWordLists(lists_);
@@ -176,7 +181,8 @@ std::string TIndex::IndexPath() const {
 
 void TIndex::OpenIndex() {
   CloseIndex();
-  stream_ = FileStream::OpenRead(IndexPath());
+  // The file was sized and checked when this index was made from it.
+  stream_ = FileStream::OpenRead(IndexPath(), file_size_);
 }
 
 void TIndex::OpenIndexFrom(std::unique_ptr<FileStream> stream) {

@@ -101,6 +101,7 @@ class TIndex {
   std::string IndexPath() const;
 
   std::string directory_;
+  std::uint64_t file_size_ = 0;              // of TAVIMOR.IDX when this index was made
   DatabaseLayout layout_ = kClassicLayout;
   std::string prefix_table_;                 // kPrefixTableSize bytes
   std::unique_ptr<FileStream> stream_;       // open between OpenIndex and CloseIndex only

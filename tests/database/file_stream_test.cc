@@ -64,3 +64,32 @@ TEST(FileStreamTest, ReadsExactlyOrRaises) {
 
 }  // namespace
 }  // namespace tavimor
+
+namespace tavimor {
+namespace {
+
+TEST(FileStreamTest, OpenWithAKnownSizeIsExclusiveAndReadsThatFile) {
+  fixture::TempDir dir;
+  const std::string path = dir.File("TAVIMOR.IDX");
+  fixture::WriteFileBytes(path, "0123456789");
+  {
+    auto stream = FileStream::OpenRead(path, 10);
+    EXPECT_EQ(stream->Size(), 10u);
+    char bytes[4] = {};
+    stream->Seek(6);
+    stream->ReadExact(bytes, 4);
+    EXPECT_EQ(std::string(bytes, 4), "6789");
+    EXPECT_THROW(stream->Seek(11), StreamReadError);
+    EXPECT_THROW(FileStream::OpenRead(path), FileOpenError);      // held exclusively
+    EXPECT_THROW(FileStream::OpenRead(path, 10), FileOpenError);
+  }
+  EXPECT_THROW(FileStream::OpenRead(dir.File("NOPE.IDX"), 10), FileOpenError);
+  // A file that shrank since its size was learned: reading past its end fails.
+  auto stale = FileStream::OpenRead(path, 20);
+  char bytes[8];
+  stale->Seek(8);
+  EXPECT_THROW(stale->ReadExact(bytes, 8), StreamReadError);
+}
+
+}  // namespace
+}  // namespace tavimor
