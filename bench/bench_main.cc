@@ -650,12 +650,14 @@ int Main(int argc, char** argv) {
   env.Platform = std::make_unique<ui::headless::HeadlessPlatform>();
   ui::SetPlatform(env.Platform.get());
   const std::string db = std::filesystem::absolute(env.DatabaseDirectory).lexically_normal().string();
-  if (db.size() >= kDirectorySettingBuffer) {
-    std::cerr << "tavimor_bench: the database directory " << db << " is too long for the "
-              << "settings file\n";
-    return 2;
+  if (db.size() < kDirectorySettingBuffer) {
+    env.Platform->WriteProfileString(kSettingsSection, kKeyDirectory, db, kSettingsFile);
+  } else {
+    // The setting holds fewer characters: start-up is told the directory instead.
+    std::cerr << "tavimor_bench: the database directory is too long for the settings file; "
+              << "start-up is given it directly\n";
+    SetDatabaseDirectoryOverride(db);
   }
-  env.Platform->WriteProfileString(kSettingsSection, kKeyDirectory, db, kSettingsFile);
   // Every window that goes writes its position; the benchmarks make and drop windows between
   // passes, and the settings file is not what they measure.
   env.Platform->SetProfileWritesEnabled(false);
@@ -717,6 +719,7 @@ int Main(int argc, char** argv) {
     status = 2;
   }
   Shutdown();
+  SetDatabaseDirectoryOverride(std::nullopt);
   ui::SetPlatform(nullptr);
   benchmark::Shutdown();
   std::error_code ignored;

@@ -1,6 +1,6 @@
-// tavimor-peak-rss: runs a command with its output thrown away and prints the peak resident
-// memory of that process in KiB (getrusage of the waited-for child), so that the benchmark
-// script needs no tool beyond the build.
+// tavimor-peak-rss: runs a command with its output and messages thrown away and prints the
+// peak resident memory of that process in KiB (getrusage of the waited-for child), so that the
+// benchmark script needs no tool beyond the build.
 //
 // Usage: tavimor-peak-rss COMMAND [ARGUMENT...]
 #include <fcntl.h>
@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     const int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) {
       ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
       ::close(null);
     }
     ::execvp(argv[1], argv + 1);

@@ -27,8 +27,10 @@ export TAVIMOR_WINDIR=$work/settings
 mkdir -p "$TAVIMOR_WINDIR"
 
 echo "=== In one process: Tavimor and WordNet's library, pair by pair ==="
-"$build/bench/tavimor_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-  --table="$work/table.md"
+# Five repetitions of every benchmark in random order, so that a noisy moment of the machine
+# does not fall on one side of a pair only; the table takes the medians.
+"$build/bench/tavimor_bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true --table="$work/table.md"
 
 echo
 echo "=== Whole processes: tavimor WORD against wn WORD -over ==="
