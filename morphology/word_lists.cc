@@ -120,7 +120,18 @@ std::string_view TextOf(const std::string& list) {
 }
 
 bool HoldsSeparator(std::string_view s) {
-  return s.find_first_of("\t;") != std::string_view::npos;
+  for (char c : s)
+    if (c == '\t' || c == ';') return true;
+  return false;
+}
+
+// The order of the key index: byte by byte as unsigned values, a prefix first (the order of
+// std::string_view, compared here without a library call: keys are a few letters long).
+bool KeyLess(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  return a.size() < b.size();
 }
 
 const KeyIndex& KeysOf(int i) {
@@ -138,7 +149,7 @@ const KeyIndex& KeysOf(int i) {
   }
   // The lists are written sorted by key; any other order is sorted here, positions kept in
   // ascending order within a key.
-  auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+  auto by_key = [](const auto& a, const auto& b) { return KeyLess(a.first, b.first); };
   if (!std::is_sorted(index->Entries.begin(), index->Entries.end(), by_key))
     std::stable_sort(index->Entries.begin(), index->Entries.end(), by_key);
   slot = std::move(index);
@@ -193,7 +204,7 @@ std::size_t FindEntry(const std::string& list, std::string_view key, std::size_t
     // whose text up to its first TAB is the key.
     const auto& entries = KeysOf(i).Entries;
     auto at = std::lower_bound(entries.begin(), entries.end(), key,
-                               [](const auto& e, std::string_view k) { return e.first < k; });
+                               [](const auto& e, std::string_view k) { return KeyLess(e.first, k); });
     for (; at != entries.end() && at->first == key; ++at)
       if (at->second > start) return at->second;
     return kNoEntry;
