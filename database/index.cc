@@ -154,19 +154,17 @@ TIndex::TIndex(std::string directory, std::unique_ptr<FileStream> stream)
 
   auto lists = std::make_shared<WordLists>();
   in->Seek(layout_.ListStart);
-  auto read_text = [&](std::uint32_t count) {
-    std::string bytes(count, '\0');
-    in->ReadExact(bytes.data(), count);
-    return ListText(std::move(bytes));
+  // Each list is read straight into its place, after what goes in front of it.
+  auto read_text = [&](std::string& text, std::string_view front, std::uint32_t count) {
+    text.resize(front.size() + count);
+    std::copy(front.begin(), front.end(), text.begin());
+    in->ReadExact(text.data() + front.size(), count);
+    text = ListText(std::move(text));
   };
   // Each irregular-form list gets a leading ";" so that even its first entry can be found by
   // searching for ";" + key + TAB.
-  for (int i = 0; i < 3; ++i) {
-    std::string& list = lists->Lists[i];
-    list.assign(1, ';');
-    list += read_text(layout_.ListSizes[i]);
-  }
-  lists->ErEstStems = read_text(layout_.StemListSize);
+  for (int i = 0; i < 3; ++i) read_text(lists->Lists[i], ";", layout_.ListSizes[i]);
+  read_text(lists->ErEstStems, "", layout_.StemListSize);
   lists_ = std::move(lists);
   InstallWordLists(lists_);
 }

@@ -41,10 +41,22 @@ ExpansionTable MakeTable(TextKind kind) {
   return t;
 }
 
+// Each table is made when it is first needed (a search needs two of the three).
 const ExpansionTable& TableOf(TextKind kind) {
-  static const std::array<ExpansionTable, 3> tables = {
-      MakeTable(TextKind::Plain), MakeTable(TextKind::Definition), MakeTable(TextKind::Words)};
-  return tables[static_cast<std::size_t>(kind)];
+  switch (kind) {
+    case TextKind::Definition: {
+      static const ExpansionTable table = MakeTable(TextKind::Definition);
+      return table;
+    }
+    case TextKind::Words: {
+      static const ExpansionTable table = MakeTable(TextKind::Words);
+      return table;
+    }
+    default: {
+      static const ExpansionTable table = MakeTable(TextKind::Plain);
+      return table;
+    }
+  }
 }
 
 std::string_view UpToNul(std::string_view source) {
@@ -73,11 +85,10 @@ std::size_t ExpandTextTo(std::string_view source, char* out, TextKind kind) {
   // The first character is never mapped: it is the first character of the first piece that
   // is not empty, as it stands.
   if (kind != TextKind::Plain && to != out) {
-    const ExpansionTable& plain = TableOf(TextKind::Plain);
     for (char ch : source) {
-      const Expansion& e = plain[static_cast<std::uint8_t>(ch)];
-      if (e.Size == 0) continue;
-      out[0] = e.Text[0];
+      const std::string_view piece = CodeText(static_cast<std::uint8_t>(ch));
+      if (piece.empty()) continue;
+      out[0] = piece[0];
       break;
     }
   }

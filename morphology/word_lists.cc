@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -58,28 +56,60 @@ std::string KeyAt(std::string_view text, std::size_t start) {
 //
 // A search may ask the lists a few hundred questions (every synonym of an inflected word is
 // looked up), and a plain scan of a 35 KB list costs microseconds. The installed lists are
-// therefore indexed, each index built the first time it is needed and dropped when other lists
-// are installed. Every index answers exactly what the scan of the text answers; questions it
-// cannot answer that way (a key or word holding ";" or TAB) and texts other than the installed
-// ones are answered by the scan.
+// therefore indexed, each index built once its list has been asked more than a few questions
+// (a program that makes one search asks too few for an index to pay) and dropped when other
+// lists are installed. Every index answers exactly what the scan of the text answers; questions
+// it cannot answer that way (a key or word holding ";" or TAB) and texts other than the
+// installed ones are answered by the scan.
 
-// The entries of one list by key: the text of each entry up to its first TAB, for entries
-// whose ";" comes after that TAB, with the entry's position; sorted by key, then position.
+// Questions answered by a scan before the index of the list is built: about what the building
+// costs in scans of that list.
+constexpr int kKeyScans = 4;
+constexpr int kValueScans = 8;
+constexpr int kStemScans = kScansBeforeIndex;  // a scan of the short stem list is cheap
+static_assert(kKeyScans <= kScansBeforeIndex && kValueScans <= kScansBeforeIndex);
+
+// The indexes keep positions into the list texts rather than copies, and few bytes for each:
+// the memory of an index is new to the program, and touching it the first time costs more than
+// building it.
+
+// The entries of one list by key: for each entry whose ";" comes after its first TAB, the
+// entry's position and the length of its key (the text up to that TAB); sorted by key, then
+// position.
+struct KeyEntry {
+  std::uint32_t Start;
+  std::uint32_t Length;
+};
 struct KeyIndex {
-  std::vector<std::pair<std::string_view, std::uint32_t>> Entries;
+  std::vector<KeyEntry> Entries;
 };
 
-// The entries of one list by value: for every TAB that is followed by a ";" with no TAB in
-// between, the text between them, mapped to the start of the entry that holds the first such
-// TAB.
+// The values of one list: for every TAB that is followed by a ";" with no TAB in between, the
+// text between them, with the start of the entry that holds the TAB; sorted by a hash of the
+// text, then by position, so that the first entry with a value comes first among its equals.
+struct ValueEntry {
+  std::uint32_t Hash;
+  std::uint32_t Start;   // of the value's text
+  std::uint32_t Length;
+  std::uint32_t Entry;   // start of the entry
+};
 struct ValueIndex {
-  std::unordered_map<std::string_view, std::size_t> First;
+  std::vector<ValueEntry> Entries;
 };
 
-// Every non-empty text that is followed by ";" in ErEstStems: the tails of its items.
+// The items of ErEstStems (each text before a ";"), every one reversed, sorted: a stem is
+// listed when some item ends with it, that is when a reversed item begins with the reversed
+// stem.
 struct StemIndex {
-  std::unordered_set<std::string_view> Tails;
+  std::string Reversed;                   // the reversed items back to back
+  std::vector<std::string_view> Items;    // into Reversed, sorted
 };
+
+std::uint32_t HashOf(std::string_view text) {  // FNV-1a
+  std::uint32_t h = 2166136261u;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
 
 struct Indexes {
   const WordLists* Lists = nullptr;       // the installed lists these indexes describe
@@ -88,6 +118,8 @@ struct Indexes {
   std::array<std::unique_ptr<KeyIndex>, 3> Keys;
   std::array<std::unique_ptr<ValueIndex>, 3> Values;
   std::unique_ptr<StemIndex> Stems;
+  std::array<int, 3> KeyQuestions{}, ValueQuestions{};
+  int StemQuestions = 0;
 };
 
 // Never destroyed, like the slot of the lists it describes.
@@ -134,57 +166,93 @@ bool KeyLess(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
-const KeyIndex& KeysOf(int i) {
-  std::unique_ptr<KeyIndex>& slot = ActiveIndexes().Keys[static_cast<std::size_t>(i)];
-  if (slot) return *slot;
-  const std::string_view text = ActiveIndexes().Texts[static_cast<std::size_t>(i)];
+// The key index of list i, or nullptr while its questions are still answered by scans.
+const KeyIndex* KeysOf(int i) {
+  Indexes& x = ActiveIndexes();
+  std::unique_ptr<KeyIndex>& slot = x.Keys[static_cast<std::size_t>(i)];
+  if (slot) return slot.get();
+  if (++x.KeyQuestions[static_cast<std::size_t>(i)] <= kKeyScans) return nullptr;
+  const std::string_view text = x.Texts[static_cast<std::size_t>(i)];
   auto index = std::make_unique<KeyIndex>();
-  for (std::size_t semi = text.find(';'); semi != std::string_view::npos;
-       semi = text.find(';', semi + 1)) {
+  index->Entries.reserve(text.size() / 12);
+  // An entry begins after each ";", and its key ends at its first TAB unless a ";" comes
+  // first. Keys are short: after each ";" a few bytes are looked at, then the next ";" is found.
+  for (std::size_t semi = text.find(';'); semi != std::string_view::npos;) {
     const std::size_t start = semi + 1;
-    const std::size_t stop = text.find_first_of("\t;", start);
-    if (stop == std::string_view::npos || text[stop] != '\t') continue;
-    index->Entries.emplace_back(text.substr(start, stop - start),
-                                static_cast<std::uint32_t>(start));
+    std::size_t k = start;
+    while (k < text.size() && text[k] != '\t' && text[k] != ';') ++k;
+    if (k < text.size() && text[k] == '\t') {
+      index->Entries.push_back(
+          {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(k - start)});
+      semi = text.find(';', k);
+    } else {
+      semi = k < text.size() ? k : std::string_view::npos;
+    }
   }
   // The lists are written sorted by key; any other order is sorted here, positions kept in
   // ascending order within a key.
-  auto by_key = [](const auto& a, const auto& b) { return KeyLess(a.first, b.first); };
+  auto by_key = [text](const KeyEntry& a, const KeyEntry& b) {
+    return KeyLess(text.substr(a.Start, a.Length), text.substr(b.Start, b.Length));
+  };
   if (!std::is_sorted(index->Entries.begin(), index->Entries.end(), by_key))
     std::stable_sort(index->Entries.begin(), index->Entries.end(), by_key);
   slot = std::move(index);
-  return *slot;
+  return slot.get();
 }
 
-const ValueIndex& ValuesOf(int i) {
-  std::unique_ptr<ValueIndex>& slot = ActiveIndexes().Values[static_cast<std::size_t>(i)];
-  if (slot) return *slot;
-  const std::string_view text = ActiveIndexes().Texts[static_cast<std::size_t>(i)];
+// The value index of list i, or nullptr while its questions are still answered by scans.
+const ValueIndex* ValuesOf(int i) {
+  Indexes& x = ActiveIndexes();
+  std::unique_ptr<ValueIndex>& slot = x.Values[static_cast<std::size_t>(i)];
+  if (slot) return slot.get();
+  if (++x.ValueQuestions[static_cast<std::size_t>(i)] <= kValueScans) return nullptr;
+  const std::string_view text = x.Texts[static_cast<std::size_t>(i)];
   auto index = std::make_unique<ValueIndex>();
-  index->First.reserve(text.size() / 12);
-  for (std::size_t tab = text.find('\t'); tab != std::string_view::npos;
-       tab = text.find('\t', tab + 1)) {
-    const std::size_t stop = text.find_first_of("\t;", tab + 1);
-    if (stop == std::string_view::npos || text[stop] != ';') continue;
-    index->First.emplace(text.substr(tab + 1, stop - tab - 1), StartIn(text, tab));
+  index->Entries.reserve(text.size() / 12);
+  // Entry by entry (each runs to its ";", the first one from the start of the text): a value
+  // runs from the entry's last TAB to the ";".
+  for (std::size_t entry = 0; entry < text.size();) {
+    const std::size_t semi = text.find(';', entry);
+    if (semi == std::string_view::npos) break;
+    const std::string_view piece = text.substr(entry, semi - entry);
+    const std::size_t tab = piece.rfind('\t');
+    if (tab != std::string_view::npos) {
+      const std::string_view value = piece.substr(tab + 1);
+      index->Entries.push_back({HashOf(value), static_cast<std::uint32_t>(entry + tab + 1),
+                                static_cast<std::uint32_t>(value.size()),
+                                static_cast<std::uint32_t>(entry)});
+    }
+    entry = semi + 1;
   }
+  std::sort(index->Entries.begin(), index->Entries.end(),
+            [](const ValueEntry& a, const ValueEntry& b) {
+              return a.Hash != b.Hash ? a.Hash < b.Hash : a.Start < b.Start;
+            });
   slot = std::move(index);
-  return *slot;
+  return slot.get();
 }
 
-const StemIndex& StemsOf() {
-  std::unique_ptr<StemIndex>& slot = ActiveIndexes().Stems;
-  if (slot) return *slot;
-  const std::string_view text = ActiveIndexes().StemText;
+// The stem index, or nullptr while its questions are still answered by scans.
+const StemIndex* StemsOf() {
+  Indexes& x = ActiveIndexes();
+  if (x.Stems) return x.Stems.get();
+  if (++x.StemQuestions <= kStemScans) return nullptr;
+  const std::string_view text = x.StemText;
   auto index = std::make_unique<StemIndex>();
-  index->Tails.reserve(text.size());
+  index->Reversed.reserve(text.size());
+  std::vector<std::pair<std::size_t, std::size_t>> spans;  // into Reversed
   std::size_t begin = 0;
   for (std::size_t semi = text.find(';'); semi != std::string_view::npos;
        begin = semi + 1, semi = text.find(';', begin)) {
-    for (std::size_t i = begin; i < semi; ++i) index->Tails.insert(text.substr(i, semi - i));
+    spans.emplace_back(index->Reversed.size(), semi - begin);
+    for (std::size_t k = semi; k > begin; --k) index->Reversed += text[k - 1];
   }
-  slot = std::move(index);
-  return *slot;
+  index->Items.reserve(spans.size());
+  for (const auto& [at, length] : spans)
+    index->Items.emplace_back(std::string_view(index->Reversed).substr(at, length));
+  std::sort(index->Items.begin(), index->Items.end(), KeyLess);
+  x.Stems = std::move(index);
+  return x.Stems.get();
 }
 
 }  // namespace
@@ -200,14 +268,19 @@ std::size_t FindEntry(const std::string& list, std::string_view key, std::size_t
   std::string_view text = TextOf(list);
   if (start >= text.size()) return kNoEntry;
   if (const int i = InstalledList(list); i >= 0 && !HoldsSeparator(key)) {
-    // The pattern ";" + key + TAB found at or after start is an entry at or after start + 1
-    // whose text up to its first TAB is the key.
-    const auto& entries = KeysOf(i).Entries;
-    auto at = std::lower_bound(entries.begin(), entries.end(), key,
-                               [](const auto& e, std::string_view k) { return KeyLess(e.first, k); });
-    for (; at != entries.end() && at->first == key; ++at)
-      if (at->second > start) return at->second;
-    return kNoEntry;
+    if (const KeyIndex* index = KeysOf(i)) {
+      // The pattern ";" + key + TAB found at or after start is an entry at or after start + 1
+      // whose text up to its first TAB is the key.
+      const auto& entries = index->Entries;
+      auto key_of = [text](const KeyEntry& e) { return text.substr(e.Start, e.Length); };
+      auto at = std::lower_bound(entries.begin(), entries.end(), key,
+                                 [&](const KeyEntry& e, std::string_view k) {
+                                   return KeyLess(key_of(e), k);
+                                 });
+      for (; at != entries.end() && key_of(*at) == key; ++at)
+        if (at->Start > start) return at->Start;
+      return kNoEntry;
+    }
   }
   std::string pattern;
   pattern.reserve(key.size() + 2);
@@ -221,9 +294,15 @@ std::size_t FindEntry(const std::string& list, std::string_view key, std::size_t
 std::size_t FindEntryByValue(const std::string& list, std::string_view word) {
   std::string_view text = TextOf(list);
   if (const int i = InstalledList(list); i >= 0 && !HoldsSeparator(word)) {
-    const auto& first = ValuesOf(i).First;
-    const auto at = first.find(word);
-    return at == first.end() ? kNoEntry : at->second;
+    if (const ValueIndex* index = ValuesOf(i)) {
+      const std::uint32_t hash = HashOf(word);
+      const auto& entries = index->Entries;
+      auto at = std::lower_bound(entries.begin(), entries.end(), hash,
+                                 [](const ValueEntry& e, std::uint32_t h) { return e.Hash < h; });
+      for (; at != entries.end() && at->Hash == hash; ++at)
+        if (text.substr(at->Start, at->Length) == word) return at->Entry;
+      return kNoEntry;
+    }
   }
   std::string pattern;
   pattern.reserve(word.size() + 2);
@@ -279,7 +358,16 @@ std::size_t NextEntry(const std::string& list, std::size_t pos) {
 bool HasErEstStem(std::string_view stem) {
   // An empty stem is no stem: the bare ";" would otherwise match any non-empty table.
   if (stem.empty()) return false;
-  if (stem.find(';') == std::string_view::npos) return StemsOf().Tails.count(stem) > 0;
+  if (stem.find(';') == std::string_view::npos && stem.size() <= kMaxEntryLength) {
+    if (const StemIndex* index = StemsOf()) {
+      char reversed[kMaxEntryLength];
+      for (std::size_t k = 0; k < stem.size(); ++k) reversed[k] = stem[stem.size() - 1 - k];
+      const std::string_view probe(reversed, stem.size());
+      // The first reversed item not before the probe begins with it when any item does.
+      const auto at = std::lower_bound(index->Items.begin(), index->Items.end(), probe, KeyLess);
+      return at != index->Items.end() && at->substr(0, probe.size()) == probe;
+    }
+  }
   return HasErEstStemIn(ActiveWordLists().ErEstStems, stem);
 }
 

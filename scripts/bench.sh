@@ -34,13 +34,20 @@ echo "=== In one process: Tavimor and WordNet's library, pair by pair ==="
 
 echo
 echo "=== Whole processes: tavimor WORD against wn WORD -over ==="
-# One word of each group of the sample: a common base form, an inflected form, a phrase and a
-# word that is not in the database.
-words=("$(grep -v '^#' bench/sample/base.txt | sed -n 50p)"
-       "$(grep -v '^#' bench/sample/inflected.txt | cut -f1 | sed -n 300p)"
-       "$(grep -v '^#' bench/sample/phrases.txt | sed -n 10p)"
-       "$(grep -v '^#' bench/sample/absent.txt | sed -n 1p)")
 tavimor=$build/cli/tavimor
+# One word of each group of the sample: the one whose number of senses (the numbered lines the
+# window shows) comes nearest the group's mean, the first such in the file.
+typical() {
+  grep -v '^#' "bench/sample/$1.txt" | cut -f1 | while IFS= read -r w; do
+    printf '%s\t%s\n' "$("$tavimor" --db "$db" "$w" 2>/dev/null | grep -cE '^ +[0-9]+\. ' || true)" "$w"
+  done | awk -F'\t' '{ n[NR] = $1; w[NR] = $2; sum += $1 }
+    END { mean = sum / NR; best = 1
+          for (i = 1; i <= NR; i++) { d = n[i] - mean; if (d < 0) d = -d
+            b = n[best] - mean; if (b < 0) b = -b; if (d < b) best = i }
+          print w[best] }'
+}
+words=()
+for group in base inflected phrases absent; do words+=("$(typical "$group")"); done
 peak() {  # the largest peak resident memory of five runs, in KiB
   local most=0 kib
   for _ in 1 2 3 4 5; do

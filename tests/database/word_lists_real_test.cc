@@ -29,6 +29,14 @@ class RealWordListsTest : public ::testing::Test {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     index_ = std::make_unique<TIndex>(TAVIMOR_TESTDB_DIR, FileStream::FromBytes(bytes.str()));
+    // The first few questions of each kind are answered by a scan; these build the indexes.
+    for (int n = 0; n <= kScansBeforeIndex; ++n) {
+      for (const std::string& list : ActiveWordLists().Lists) {
+        FindEntry(list, "NOT A KEY");
+        FindEntryByValue(list, "NOT A VALUE");
+      }
+      HasErEstStem("NOT A STEM");
+    }
   }
   void TearDown() override { index_.reset(); }
 

@@ -1,6 +1,7 @@
-// The installed lists are answered from indexes, any other string by a scan of its text: both
-// must give the same answers, also on damaged and unsorted lists. A copy of an installed list
-// is another string, so asking the copy asks the scan.
+// The installed lists are answered from indexes once they have been asked a few questions, any
+// other string by a scan of its text: both must give the same answers, also on damaged and
+// unsorted lists. A copy of an installed list is another string, so asking the copy asks the
+// scan.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,9 +18,20 @@ using testing::MorphologyTest;
 
 using WordListsIndexTest = MorphologyTest;
 
+// Asks the installed lists enough questions that every index is built: the first few
+// questions of each kind are answered by a scan.
+void BuildIndexes() {
+  for (int n = 0; n <= kScansBeforeIndex; ++n) {
+    for (const std::string& list : ActiveWordLists().Lists) {
+      FindEntry(list, "NOT A KEY");
+      FindEntryByValue(list, "NOT A VALUE");
+    }
+    HasErEstStem("NOT A STEM");
+  }
+}
+
 // Every question the callers can ask, on the installed list and on its copy.
 void ExpectSameAnswers(const std::string& installed, const std::vector<std::string>& words) {
-  ASSERT_NE(&installed, nullptr);
   const std::string copy = installed;
   for (const std::string& w : words) {
     SCOPED_TRACE("word '" + w + "'");
@@ -65,6 +77,7 @@ TEST_F(WordListsIndexTest, DamagedAndUnsortedListsAnswerAsTheirScan) {
     lists->Lists[2] = ";";
     lists->ErEstStems = c.text;
     InstallWordLists(lists);
+    BuildIndexes();
     ExpectSameAnswers(ActiveWordLists().Lists[0], words);
     ExpectSameAnswers(ActiveWordLists().Lists[1], words);
     for (const std::string& w : words)
@@ -74,6 +87,7 @@ TEST_F(WordListsIndexTest, DamagedAndUnsortedListsAnswerAsTheirScan) {
 
 TEST_F(WordListsIndexTest, StemsAreFoundAsTailsOfItems) {
   testing::Install({.stems = {"TALL", "LARG", "HAPPI"}});
+  BuildIndexes();
   const std::vector<std::pair<std::string, bool>> cases = {
       {"TALL", true}, {"ALL", true},  {"L", true},      {"HAPPI", true}, {"APPI", true},
       {"TAL", false}, {"HAPP", false}, {"LARGE", false}, {"", false},     {"TALL;LARG", true},
@@ -87,10 +101,12 @@ TEST_F(WordListsIndexTest, StemsAreFoundAsTailsOfItems) {
 
 TEST_F(WordListsIndexTest, NewListsReplaceTheIndexes) {
   testing::Install({.verbs = {{"GO", "WENT"}}, .stems = {"TALL"}});
+  BuildIndexes();
   const std::string& first = ActiveWordLists().List(IrregularList::Verb);
   EXPECT_EQ(FindEntry(first, "GO"), 1u);
   EXPECT_TRUE(HasErEstStem("TALL"));
   testing::Install({.verbs = {{"BE", "WAS"}, {"GO", "WENT"}}, .stems = {"LARG"}});
+  BuildIndexes();
   const std::string& second = ActiveWordLists().List(IrregularList::Verb);
   EXPECT_EQ(FindEntry(second, "GO"), second.find(";GO\t") + 1);
   EXPECT_EQ(FindEntryByValue(second, "WAS"), 1u);
