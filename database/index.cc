@@ -202,8 +202,8 @@ TIndex::CachedBucket TIndex::FetchBucket(std::uint32_t start, std::uint32_t leng
   for (const CachedBucket& cached : bucket_cache_)
     if (cached.Start == start && cached.Length == length) return cached;
   if (!stream_) throw StreamReadError("The index file " + IndexPath() + " is not open");
-  // Filled by the read alone: a bucket may be tens of kilobytes.
-  std::shared_ptr<char[]> bytes(new char[length]);
+  // Filled by the read alone (a bucket may be tens of kilobytes), in one allocation.
+  std::shared_ptr<char[]> bytes = std::make_shared_for_overwrite<char[]>(length);
   stream_->Seek(start);
   stream_->ReadExact(bytes.get(), length);
   ++bucket_reads_;

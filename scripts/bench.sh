@@ -60,8 +60,8 @@ rows=()
 for w in "${words[@]}"; do
   hyperfine -N -i --warmup 20 --runs 300 --export-csv "$work/run.csv" \
     "$tavimor --db $db '$w'" "wn '$w' -over" >/dev/null
-  ours=$(awk -F, 'NR==2 {print $2}' "$work/run.csv")
-  theirs=$(awk -F, 'NR==3 {print $2}' "$work/run.csv")
+  ours=$(awk -F, 'NR==2 {print $4}' "$work/run.csv")
+  theirs=$(awk -F, 'NR==3 {print $4}' "$work/run.csv")
   ours_kib=$(peak "$tavimor" --db "$db" "$w")
   theirs_kib=$(peak wn "$w" -over)
   rows+=("$(awk -v w="$w" -v a="$ours" -v b="$theirs" 'BEGIN {

@@ -1,6 +1,7 @@
 #include "ui/string_list.h"
 
 #include <algorithm>
+#include <array>
 
 #include "ui/errors.h"
 
@@ -8,7 +9,18 @@ namespace ui {
 
 namespace {
 
-unsigned char Fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
+// ASCII letters folded to upper case, every other byte as it is; by table, as sorted lists
+// compare every word they take in a few times.
+const std::array<unsigned char, 256>& FoldTable() {
+  static const std::array<unsigned char, 256> table = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+      t[static_cast<std::size_t>(c)] =
+          static_cast<unsigned char>((c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c);
+    return t;
+  }();
+  return table;
+}
 
 std::string OutOfBounds(int index) {
   return "List index out of bounds (" + std::to_string(index) + ")";
@@ -17,10 +29,11 @@ std::string OutOfBounds(int index) {
 }  // namespace
 
 int StringList::Compare(std::string_view a, std::string_view b) {
+  const std::array<unsigned char, 256>& fold = FoldTable();
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char ca = Fold(static_cast<unsigned char>(a[i]));
-    const unsigned char cb = Fold(static_cast<unsigned char>(b[i]));
+    const unsigned char ca = fold[static_cast<unsigned char>(a[i])];
+    const unsigned char cb = fold[static_cast<unsigned char>(b[i])];
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;
