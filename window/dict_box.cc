@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "database/errors.h"
@@ -666,12 +667,16 @@ void TDictBox::ShowRelation(int relation) {
     }
 
     std::unique_ptr<TDictData> reader;
+    // Senses that share a related sense (two meanings of a word with one hypernym) note it
+    // each; its record is read once for the list, and its words are taken for every note.
+    std::unordered_map<std::uint64_t, std::unique_ptr<TDatItem>> records;
     for (int k = 0; k < kPosCount; ++k) {
       const auto ku = static_cast<std::size_t>(k);
       for (const TRelSynDat& note : targets[ku]) {
         if (!reader) reader = std::make_unique<TDictData>(Library().DataFilePath);
         const std::uint64_t position = RecordPosition(k, note.TargetOffset);
-        const std::unique_ptr<TDatItem> t = reader->ReadItem(position);
+        std::unique_ptr<TDatItem>& t = records[position];
+        if (!t) t = reader->ReadItem(position);
         if (note.TargetWord == 0) {
           words[ku].AddStrings(t->Words);
         } else {
