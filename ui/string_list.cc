@@ -63,8 +63,6 @@ int StringList::Add(const std::string& s) {
 }
 
 void StringList::AddStrings(const std::vector<std::string>& items) {
-  // Room for all at once, unless items is this list's own (its storage must stay in place).
-  if (&items != &items_) items_.reserve(items_.size() + items.size());
   for (const auto& s : items) Add(s);
 }
 

@@ -36,6 +36,8 @@ void WrapLogicalLine(std::string_view text, int start, int end, int columns,
 std::vector<LineSpan> WrapText(std::string_view text, int columns) {
   if (columns < 1) columns = 1;
   std::vector<LineSpan> lines;
+  // Room for a text of full lines at once (a definition text has dozens).
+  lines.reserve(text.size() / static_cast<std::size_t>(columns) + 8);
   const int size = static_cast<int>(text.size());
   int start = 0;
   for (;;) {
