@@ -27,14 +27,6 @@ std::vector<std::string> WordNetBaseForms(const std::string& form, int pos) {
   return forms;
 }
 
-bool WordNetHasLemma(const std::string& form, int pos) {
-  std::string buffer = form;
-  IndexPtr idx = index_lookup(buffer.data(), pos);
-  if (idx == nullptr) return false;
-  free_index(idx);
-  return true;
-}
-
 void WordNetSearch(std::string_view typed, WordNetResult& result) {
   result.Senses = 0;
   result.GlossBytes = 0;
@@ -48,18 +40,17 @@ void WordNetSearch(std::string_view typed, WordNetResult& result) {
       if (std::find(forms.begin(), forms.end(), base) == forms.end())
         forms.push_back(std::move(base));
     for (std::string& form : forms) {
-      IndexPtr idx = getindex(form.data(), pos);
-      if (idx == nullptr) continue;
-      result.BaseForms.push_back(std::to_string(pos) + ":" + idx->wd);
-      for (int i = 0; i < idx->off_cnt; ++i) {
-        SynsetPtr sense = read_synset(pos, static_cast<long>(idx->offset[i]), idx->wd);
-        if (sense == nullptr) continue;
+      // The library's search for programs: every sense of the form (its spellings with
+      // hyphens or underscores included), each a synset with its words and gloss.
+      SynsetPtr senses = findtheinfo_ds(form.data(), pos, SYNS, ALLSENSES);
+      if (senses == nullptr) continue;
+      result.BaseForms.push_back(std::to_string(pos) + ":" + form);
+      for (SynsetPtr sense = senses; sense != nullptr; sense = sense->nextss) {
         ++result.Senses;
         for (int w = 0; w < sense->wcount; ++w) result.Words.emplace_back(sense->words[w]);
         if (sense->defn != nullptr) result.GlossBytes += std::string_view(sense->defn).size();
-        free_synset(sense);
       }
-      free_index(idx);
+      free_syns(senses);
     }
   }
 }

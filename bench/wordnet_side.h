@@ -1,7 +1,7 @@
 // The reference side of the benchmarks: the same work as one search of the lookup window, done
 // by WordNet's own C library (Debian's wordnet-dev) on WordNet's own files. For every part of
 // speech the word and the base forms that WordNet's morphology (morphstr) gives for it are
-// looked up in the index, and every sense is read with its gloss and its words.
+// searched (findtheinfo_ds), which reads every sense with its gloss and its words.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +34,5 @@ void WordNetSearch(std::string_view typed, WordNetResult& result);
 // The base forms that WordNet's morphology gives for form in part of speech pos (1 noun,
 // 2 verb, 3 adjective, 4 adverb), in the order morphstr returns them.
 std::vector<std::string> WordNetBaseForms(const std::string& form, int pos);
-// Whether form is a lemma of the index of pos (index_lookup, exact spelling).
-bool WordNetHasLemma(const std::string& form, int pos);
 
 }  // namespace tavimor::bench
