@@ -18,6 +18,7 @@
 // Usage: tavimor-bench-sample --db DIR [--wordnet DIR] [--words FILE]... [--out DIR]
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -214,6 +215,7 @@ int Run(const std::string& wordnet_dir, const std::string& db_dir, const std::st
         const std::vector<std::string>& word_files) {
   ::setenv("WNSEARCHDIR", wordnet_dir.c_str(), 1);  // WordNet's library reads the same files
   if (!InitWordNet()) throw std::runtime_error("WordNet's library cannot open its files");
+  std::filesystem::create_directories(out_dir);
   const WordNetFiles wn = ReadFiles(wordnet_dir);
   const std::vector<std::string> common = ByCommonness(wn.TagCount);
   // Inflections are picked by how common the lemma is in the part of speech inflected.
