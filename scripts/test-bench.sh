@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TAVIMOR_BUILD_DIR:-build}
 scripts/install-deps.sh bench
-cmake --build "$build" --target tavimor_bench tavimor-peak-rss tavimor-bench-sample >/dev/null
+cmake --build "$build" --target tavimor_bench tavimor-peak-rss tavimor-bench-sample tavimor >/dev/null
 "$build/bench/tavimor_bench" --sample_limit=5 --benchmark_min_time=0.0001 \
   --benchmark_filter='^(Search|WordNet|Piece|Startup)'
 # The helper that measures peak memory runs a program and reports a size.
