@@ -11,11 +11,7 @@ namespace {
 using fixture::FixtureDb;
 using fixture::Senses;
 
-struct Outcome {
-  bool found = false;
-  LookupResult result;
-  std::optional<std::string> direct;
-};
+using Outcome = fixture::LookupOutcome;
 
 class DamagedIndexTest : public ::testing::Test {
  protected:
@@ -27,12 +23,7 @@ class DamagedIndexTest : public ::testing::Test {
   }
   void Open() { Open(db_.IndexBytes()); }
   Outcome Look(std::string_view typed, bool use_morphology = true) {
-    Outcome out;
-    out.result.Clear();
-    std::uint8_t entry_inflection = 0;
-    out.found = index_->LookupWord(std::string(typed) + " ", out.result, out.direct,
-                                   use_morphology, entry_inflection);
-    return out;
+    return fixture::LookUp(*index_, typed, use_morphology);
   }
   static bool AllEmpty(const LookupResult& result) {
     for (const PosSenses& slot : result.Slots)

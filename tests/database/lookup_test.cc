@@ -11,12 +11,7 @@ namespace {
 using fixture::FixtureDb;
 using fixture::Senses;
 
-struct Outcome {
-  bool found = false;
-  LookupResult result;
-  std::optional<std::string> direct;
-  std::uint8_t entry_inflection = 0;
-};
+using Outcome = fixture::LookupOutcome;
 
 class LookupTest : public ::testing::Test {
  protected:
@@ -28,12 +23,7 @@ class LookupTest : public ::testing::Test {
   }
   // The window's call: the typed word with a blank appended, morphology on.
   Outcome Look(std::string_view typed, bool use_morphology = true) {
-    Outcome out;
-    out.result.Clear();
-    out.entry_inflection = 99;  // must be reset by the lookup
-    out.found = index_->LookupWord(std::string(typed) + " ", out.result, out.direct,
-                                   use_morphology, out.entry_inflection);
-    return out;
+    return fixture::LookUp(*index_, typed, use_morphology);
   }
   static std::vector<std::uint32_t> Offsets(const PosSenses& slot) {
     if (slot.Empty()) return {};

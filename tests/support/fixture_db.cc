@@ -257,4 +257,13 @@ std::unique_ptr<TIndex> LoadIndex(const std::string& directory) {
                                   FileStream::OpenRead(directory + kPathSeparator + "TAVIMOR.IDX"));
 }
 
+LookupOutcome LookUp(TIndex& index, std::string_view typed, bool use_morphology) {
+  LookupOutcome out;
+  out.result.Clear();
+  out.entry_inflection = 99;
+  out.found = index.LookupWord(std::string(typed) + " ", out.result, out.direct, use_morphology,
+                               out.entry_inflection);
+  return out;
+}
+
 }  // namespace tavimor::fixture

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,5 +120,16 @@ std::string ReadFileBytes(const std::string& path);
 
 // A TIndex over directory/TAVIMOR.IDX, constructed as start-up does it.
 std::unique_ptr<TIndex> LoadIndex(const std::string& directory);
+
+// What one lookup answered.
+struct LookupOutcome {
+  bool found = false;
+  LookupResult result;
+  std::optional<std::string> direct;
+  std::uint8_t entry_inflection = 0;
+};
+// The window's call on an open search: the typed word with a blank appended, a cleared result,
+// and an EntryInflection primed with 99 so that a test sees whether the lookup reset it.
+LookupOutcome LookUp(TIndex& index, std::string_view typed, bool use_morphology = true);
 
 }  // namespace tavimor::fixture
