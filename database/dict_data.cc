@@ -17,19 +17,12 @@ void TDatItem::SetLinks(std::uint8_t count, const std::uint8_t* source) {
 void TDatItem::SetLinksFrom() {
   for (const SenseLink& link : Links) {
     if (link.Relation >= kRelationCount) continue;  // no such relation: nothing to flag
-    if (link.SourceWord == 0 || link.SourceWord == KeyWordNumber)
-      HasRelation[link.Relation] = true;
+    if (link.SourceWord == 0 || link.SourceWord == KeyWordNumber) HasRelation[link.Relation] = true;
   }
 }
 
 namespace {
 
-// What the first read of a record takes: more than 99.8% of the records of WordNet's database
-// are shorter.
-constexpr std::size_t kFirstRecordRead = 512;
-
-// Whether bytes hold a whole record: its words up to their NUL, the link count, the links and
-// the definition up to its closing 0xFF. Then the bytes after them change nothing in reading it.
 bool RecordEndsWithin(std::string_view bytes) {
   const std::size_t words_end = bytes.find('\0');
   if (words_end == std::string_view::npos || words_end + 1 >= bytes.size()) return false;
@@ -48,6 +41,32 @@ TDictData::TDictData(std::unique_ptr<FileStream> stream) : stream_(std::move(str
   file_size_ = static_cast<std::int64_t>(stream_->Size());
 }
 
+std::string_view TDictData::RecordBytes(std::uint64_t position) {
+  const auto size = static_cast<std::uint64_t>(file_size_);
+  // A record is at most kMaxRecordSize bytes; near the end of the file only what is there.
+  const std::uint64_t room_end =
+      position + std::min<std::uint64_t>(kMaxRecordSize, size - position);
+  for (const Window& w : windows_) {
+    if (w.Size == 0 || position < w.Start || position >= w.Start + w.Size) continue;
+    const std::string_view bytes(
+        window_bytes_.get() + (&w - windows_.data()) * kWindowSize + (position - w.Start),
+        static_cast<std::size_t>(w.Start + w.Size - position));
+    if (room_end <= w.Start + w.Size || RecordEndsWithin(bytes)) return bytes;
+  }
+  if (!window_bytes_) window_bytes_ = std::make_unique<char[]>(kWindowsHeld * kWindowSize);
+  Window& w = windows_[next_window_];
+  char* at = window_bytes_.get() + next_window_ * kWindowSize;
+  next_window_ = (next_window_ + 1) % kWindowsHeld;
+  w.Size = 0;  // until the read succeeds
+  const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, size - position));
+  stream_->Seek(position);
+  stream_->ReadExact(at, n);
+  ++file_reads_;
+  w.Start = position;
+  w.Size = n;
+  return {at, n};
+}
+
 std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
   const auto size = static_cast<std::uint64_t>(file_size_);
   auto bad = [&](const std::string& why) {
@@ -56,25 +75,15 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
   };
   if (position >= size)
     throw FormatError("The data file is damaged: a record is wanted at offset " +
-                      std::to_string(position) + ", at or past its end (" +
-                      std::to_string(size) + " bytes)");
+                      std::to_string(position) + ", at or past its end (" + std::to_string(size) +
+                      " bytes)");
 
-  // A record is at most kMaxRecordSize bytes; near the end of the file only what is there.
-  const std::size_t most = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxRecordSize,
-                                                                             size - position));
-  // The record is read into a buffer on the stack: nothing of it outlives this call. Nearly
-  // every record is far shorter than its room of 1600 bytes, so the first read takes only the
-  // usual length; a record that does not end within it gets the rest of its room read after.
-  char buffer[kMaxRecordSize];
-  std::size_t n = std::min(most, kFirstRecordRead);
-  stream_->Seek(position);
-  stream_->ReadExact(buffer, n);
-  if (n < most && !RecordEndsWithin(std::string_view(buffer, n))) {
-    stream_->ReadExact(buffer + n, most - n);
-    n = most;
-  }
+  // The bytes after the record's room are never looked at: they belong to other records.
+  const std::string_view held = RecordBytes(position);
+  const std::string_view record = held.substr(
+      0, static_cast<std::size_t>(std::min<std::uint64_t>(kMaxRecordSize, size - position)));
+  const std::size_t n = record.size();
   ++record_reads_;
-  const std::string_view record(buffer, n);
 
   auto item = std::make_unique<TDatItem>();
 
@@ -83,16 +92,14 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
 
   // The words: a compressed text up to the first NUL.
   const std::size_t words_end = record.find('\0');
-  if (words_end == std::string_view::npos || words_end + 1 >= n)
-    throw bad("ends inside its words");
+  if (words_end == std::string_view::npos || words_end + 1 >= n) throw bad("ends inside its words");
   // Blanks separate the words, underscores stand for blanks inside a word: the expansion maps
   // them to NULs and blanks. The first character stays as it is.
-  const std::size_t words_size =
-      ExpandTextTo(record.substr(0, words_end), text, TextKind::Words);
+  const std::size_t words_size = ExpandTextTo(record.substr(0, words_end), text, TextKind::Words);
   if (words_size > kMaxRecordSize) throw bad("has words longer than 1600 characters");
   const std::string_view words(text, words_size);
-  item->Words.reserve(1 + static_cast<std::size_t>(std::count(words.begin() + (words_size > 0),
-                                                              words.end(), '\0')));
+  item->Words.reserve(1 + static_cast<std::size_t>(
+                              std::count(words.begin() + (words_size > 0), words.end(), '\0')));
   for (std::size_t begin = 0; begin < words_size;) {
     std::size_t stop = words.find('\0', begin);
     if (stop == std::string_view::npos) stop = words_size;
@@ -105,7 +112,7 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
   const auto count = static_cast<std::uint8_t>(record[count_at]);
   const std::size_t links_at = count_at + 1;
   if (links_at + kLinkSize * count > n) throw bad("ends inside its links");
-  item->SetLinks(count, reinterpret_cast<const std::uint8_t*>(buffer) + links_at);
+  item->SetLinks(count, reinterpret_cast<const std::uint8_t*>(record.data()) + links_at);
 
   // The definition, closed by 0xFF.
   const std::size_t gloss_at = links_at + kLinkSize * count;

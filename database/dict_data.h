@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/file_stream.h"
@@ -19,11 +20,11 @@ class TDatItem {
   TDatItem() = default;
   virtual ~TDatItem() = default;
 
-  std::vector<std::string> Words;           // stored order, blanks restored
+  std::vector<std::string> Words;  // stored order, blanks restored
   std::uint16_t LinkCount = 0;
-  std::vector<SenseLink> Links;             // LinkCount links
-  std::string Gloss;                        // expanded definition, empty when none
-  std::uint8_t KeyWordNumber = 0;           // 1-based number of the looked-up word; 0 none
+  std::vector<SenseLink> Links;    // LinkCount links
+  std::string Gloss;               // expanded definition, empty when none
+  std::uint8_t KeyWordNumber = 0;  // 1-based number of the looked-up word; 0 none
   std::uint8_t PosIndex = 0;
   InflectionKind Inflection = Base;
   std::array<bool, kRelationCount> HasRelation{};
@@ -55,14 +56,37 @@ class TDictData {
   std::unique_ptr<TDatItem> ReadItem(std::uint64_t position);
 
   std::int64_t FileSize() const { return file_size_; }
-  // Number of records read since construction (tests and benchmarks). A record is read once,
-  // in one file read, or two for a record longer than the usual.
+  // Number of records read since construction (tests and benchmarks).
   std::uint64_t RecordReads() const { return record_reads_; }
+  // Number of reads of the file since construction (tests and benchmarks): records that lie
+  // in a stretch of the file read before are taken from it.
+  std::uint64_t FileReads() const { return file_reads_; }
+
+  // A read of the file takes this many bytes from a record's position on (less at the end of
+  // the file): at least the room of a record, so that one read always holds the record, and
+  // with the records that the database builder places after it (the other senses of the word
+  // looked up) as far as they fit. The last kWindowsHeld stretches read are kept while the
+  // reader lives, which is one search.
+  static constexpr std::size_t kWindowSize = 2048;
+  static constexpr std::size_t kWindowsHeld = 8;
+  static_assert(kWindowSize >= kMaxRecordSize);
 
  private:
+  struct Window {
+    std::uint64_t Start = 0;
+    std::size_t Size = 0;  // 0: not read yet
+  };
+  // The bytes from position to the end of a held window that holds the whole record there,
+  // reading a new window when none does.
+  std::string_view RecordBytes(std::uint64_t position);
+
   std::int64_t file_size_ = 0;
   std::uint64_t record_reads_ = 0;
+  std::uint64_t file_reads_ = 0;
   std::unique_ptr<FileStream> stream_;
+  std::array<Window, kWindowsHeld> windows_{};
+  std::size_t next_window_ = 0;           // the one a new read replaces
+  std::unique_ptr<char[]> window_bytes_;  // kWindowsHeld * kWindowSize, made on the first read
 };
 
 // Code of the first of RelationCaptions[0..11] equal to caption; -1 when none is.

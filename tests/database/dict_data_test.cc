@@ -26,9 +26,8 @@ TEST(ReadItemTest, WordsLinksAndGloss) {
   const SenseLink hypernym{kHypernym, 0x123456, 'n', 0, 0};
   const SenseLink antonym{kAntonym, 0x000100, 'a', 2, 1};
   db.AddRecord(0, {{"filler"}, {}, "first record"});
-  const std::uint32_t offset =
-      db.AddRecord(0, {{"ice cream", "dessert"}, {hypernym, antonym},
-                       "frozen dessert; \"an ice_cream cone\""});
+  const std::uint32_t offset = db.AddRecord(
+      0, {{"ice cream", "dessert"}, {hypernym, antonym}, "frozen dessert; \"an ice_cream cone\""});
   fixture::TempDir dir;
   db.WriteTo(dir.Path());
 
@@ -65,9 +64,17 @@ TEST(ReadItemTest, PlainRecordsAndTextCodes) {
       {"two blanks, trailing blank", "a  b \0\0g\xFF"s, {"a", "", "b"}, "g"},
       {"blank first stays", " a\0\0g\xFF"s, {" a"}, "g"},
       {"empty words", "\0\0\xFF"s, {}, ""},
-      {"codes", "\x9A" "ild\0\0\x7B\x8D\x7C" "eating\xFF"s, {"child"},
+      {"codes",
+       "\x9A"
+       "ild\0\0\x7B\x8D\x7C"
+       "eating\xFF"s,
+       {"child"},
        "the act of eating"},
-      {"0xFF inside the words text", "a\xFF" "b\0\0g\xFF"s, {"ab"}, "g"},
+      {"0xFF inside the words text",
+       "a\xFF"
+       "b\0\0g\xFF"s,
+       {"ab"},
+       "g"},
   };
   for (const Case& c : cases) {
     const auto item = ReadOne(c.bytes, 5);
@@ -113,6 +120,44 @@ TEST(ReadItemTest, LongRecordsAreReadWhole) {
   }
 }
 
+TEST(ReadItemTest, RecordsNearEachOtherShareAFileRead) {
+  // Three records in a row; one that begins inside the stretch that the first read takes but
+  // ends after it; one far away.
+  const std::string a = fixture::EncodeRecord({{"a"}, {}, "first"});
+  const std::string b = fixture::EncodeRecord({{"b"}, {}, "second"});
+  const std::string c = fixture::EncodeRecord({{"c"}, {}, "third"});
+  const std::string across = fixture::EncodeRecord({{"d"}, {}, std::string(300, 'g')});
+  std::string file = a + b + c;
+  file += std::string(TDictData::kWindowSize - 100 - file.size(), 'z');
+  const std::size_t across_at = file.size();
+  file += across + std::string(5000, 'z');
+  const std::size_t far_at = file.size();
+  file += c + std::string(100, 'z');
+
+  TDictData data(FileStream::FromBytes(file));
+  EXPECT_EQ(data.ReadItem(0)->Gloss, "first");
+  EXPECT_EQ(data.ReadItem(a.size())->Gloss, "second");
+  EXPECT_EQ(data.ReadItem(a.size() + b.size())->Gloss, "third");
+  EXPECT_EQ(data.FileReads(), 1u);
+  EXPECT_EQ(data.ReadItem(across_at)->Gloss, std::string(300, 'g'));
+  EXPECT_EQ(data.FileReads(), 2u);
+  EXPECT_EQ(data.ReadItem(far_at)->Gloss, "third");
+  EXPECT_EQ(data.FileReads(), 3u);
+  // Held stretches serve later records; the oldest goes once kWindowsHeld others were read.
+  EXPECT_EQ(data.ReadItem(a.size())->Gloss, "second");
+  EXPECT_EQ(data.FileReads(), 3u);
+  EXPECT_EQ(data.RecordReads(), 6u);
+  std::string apart;  // a record every 3000 bytes
+  for (std::size_t k = 0; k <= TDictData::kWindowsHeld; ++k)
+    apart += a + std::string(3000 - a.size(), 'z');
+  TDictData spread(FileStream::FromBytes(apart));
+  for (std::size_t k = 0; k <= TDictData::kWindowsHeld; ++k)
+    EXPECT_EQ(spread.ReadItem(k * 3000)->Gloss, "first");
+  EXPECT_EQ(spread.FileReads(), TDictData::kWindowsHeld + 1);
+  spread.ReadItem(0);
+  EXPECT_EQ(spread.FileReads(), TDictData::kWindowsHeld + 2);
+}
+
 TEST(ReadItemTest, RefusesDamagedRecords) {
   const std::string something(160, '\x96');  // 160 x "something " = 1600 characters
   struct Case {
@@ -125,15 +170,16 @@ TEST(ReadItemTest, RefusesDamagedRecords) {
       {"position at the end", "a\0\0b\xFF"s, 5, "past its end"},
       {"position past the end", "a\0\0b\xFF"s, 99, "past its end"},
       {"no closing 0xFF", "a\0\0bcd"s, 0, "end of its definition"},
-      {"0xFF only after 1600 bytes", "a\0\0"s + std::string(1700, 'b') + "\xFF",
-       0, "end of its definition"},
+      {"0xFF only after 1600 bytes", "a\0\0"s + std::string(1700, 'b') + "\xFF", 0,
+       "end of its definition"},
       {"words without NUL", "abc", 0, "words"},
       {"no link count", "abc\0"s, 0, "words"},
-      {"links cut off", "a\0\x02" "1234567"s, 0, "links"},
-      {"words past 1600 characters", something + "\x96" + "\0\0g\xFF"s, 0,
-       "1600"},
-      {"definition past 1600 characters", "a\0\0"s + something + "x\xFF", 0,
-       "1600"},
+      {"links cut off",
+       "a\0\x02"
+       "1234567"s,
+       0, "links"},
+      {"words past 1600 characters", something + "\x96" + "\0\0g\xFF"s, 0, "1600"},
+      {"definition past 1600 characters", "a\0\0"s + something + "x\xFF", 0, "1600"},
   };
   for (const Case& c : cases) {
     TDictData data(FileStream::FromBytes(c.file));
@@ -176,8 +222,7 @@ TEST(TDatItemTest, SetLinksFromFlagsTheLinksOfTheKeyWord) {
     item.SetLinksFrom();
     item.SetLinksFrom();  // calling again changes nothing
     for (int r = 0; r < kRelationCount; ++r) {
-      const bool expected =
-          std::find(c.flagged.begin(), c.flagged.end(), r) != c.flagged.end();
+      const bool expected = std::find(c.flagged.begin(), c.flagged.end(), r) != c.flagged.end();
       EXPECT_EQ(item.HasRelation[r], expected) << "key word " << int{c.key_word} << " r " << r;
     }
   }

@@ -2,6 +2,7 @@
 // library's readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "database/dict_data.h"
@@ -67,8 +68,9 @@ void WriteTinyWordNet(const fixture::TempDir& dir) {
 BuildInputs TinyInputs() {
   BuildInputs in;
   in.IrregularVerbs = "see\tsaw\tseen\n";
-  in.DirectEntries = "against\tp\tin opposition to;touching\nhim\tO\the;objective case of he\n"
-                     "cat\tn\tnever written: the key has senses\n";
+  in.DirectEntries =
+      "against\tp\tin opposition to;touching\nhim\tO\the;objective case of he\n"
+      "cat\tn\tnever written: the key has senses\n";
   in.CommonWords = {"taller", "tallest", "smaller", "smallest", "bigger", "quicker"};
   return in;
 }
@@ -88,7 +90,8 @@ std::unique_ptr<Built> BuildTiny() {
   return b;
 }
 
-LookupResult Look(TIndex& index, const std::string& word, std::optional<std::string>* direct = nullptr) {
+LookupResult Look(TIndex& index, const std::string& word,
+                  std::optional<std::string>* direct = nullptr) {
   LookupResult r;
   r.Clear();
   std::optional<std::string> d;
@@ -104,10 +107,10 @@ TEST(BuildFixture, ReadsBackThroughTheReaders) {
   EXPECT_EQ(rep.Senses, 13u);
   EXPECT_EQ(rep.DirectEntries, 2u);
   EXPECT_EQ(rep.DirectEntriesSkipped, 1u);
-  EXPECT_EQ(rep.CharactersReplaced, 2u);       // { and }
+  EXPECT_EQ(rep.CharactersReplaced, 2u);        // { and }
   EXPECT_EQ(rep.UnmappedPointers.at("$"), 1u);  // verb group has no relation
-  EXPECT_EQ(rep.ExceptionsSelf, 1u);           // small small
-  EXPECT_EQ(rep.FormsThatAreLemmas, 1u);       // saw
+  EXPECT_EQ(rep.ExceptionsSelf, 1u);            // small small
+  EXPECT_EQ(rep.FormsThatAreLemmas, 1u);        // saw
 
   const VerifyResult v = VerifyDatabase(b->wn, b->db, b->out.Path());
   EXPECT_TRUE(v.Ok()) << (v.Differences.empty() ? "" : v.Differences[0]);
@@ -175,6 +178,57 @@ TEST(BuildFixture, SameInputSameBytes) {
             fixture::ReadFileBytes(b->out.File("TAVIMOR.DAT")));
 }
 
+TEST(BuildFixture, TheSensesOfAWordLieTogether) {
+  // In WordNet's order the three senses of run lie apart, one of them shared with dash, which
+  // has a sense of its own before them; tree is named by no index line.
+  fixture::TempDir wordnet, out;
+  auto put = [&](const char* name, const std::string& text) {
+    fixture::WriteFileBytes(wordnet.File(name), text);
+  };
+  put("data.noun",
+      "00000100 04 n 01 dash 0 000 | a quick race\n"
+      "00000200 04 n 02 run 0 dash 0 000 | a short fast race\n"
+      "00000300 05 n 01 tree 0 000 | a tall plant\n"
+      "00000400 04 n 01 run 0 000 | a score in baseball\n"
+      "00000500 04 n 01 run 0 000 | a ladder in a stocking\n");
+  put("index.noun",
+      "dash n 2 0 2 0 00000100 00000200\n"
+      "run n 3 0 3 0 00000200 00000400 00000500\n");
+  for (const char* name : {"data.verb", "data.adj", "data.adv", "index.verb", "index.adj",
+                           "index.adv", "noun.exc", "verb.exc", "adj.exc"})
+    put(name, "");
+  const WordNet wn = ReadWordNet(wordnet.Path());
+  const Database db = BuildDatabase(wn, BuildInputs{});
+  WriteDatabase(db, out.Path());
+
+  // The records in file order: run's three senses first, then dash's own, then tree.
+  std::vector<std::uint32_t> wordnet_order;
+  std::vector<const SenseRecord*> by_position;
+  for (const SenseRecord& r : db.Records[0]) by_position.push_back(&r);
+  std::sort(by_position.begin(), by_position.end(),
+            [](const SenseRecord* a, const SenseRecord* b) { return a->Offset < b->Offset; });
+  std::uint32_t next = 0;
+  for (const SenseRecord* r : by_position) {
+    EXPECT_EQ(r->Offset, next);  // one after the other, nothing between
+    next += static_cast<std::uint32_t>(r->Bytes.size());
+    wordnet_order.push_back(r->WordNetOffset);
+  }
+  EXPECT_EQ(wordnet_order, (std::vector<std::uint32_t>{200, 400, 500, 100, 300}));
+
+  // Read back, run's senses come from one read of the data file.
+  EXPECT_TRUE(VerifyDatabase(wn, db, out.Path()).Ok());
+  TIndex index(out.Path(), FileStream::OpenRead(out.File("TAVIMOR.IDX")));
+  index.OpenIndex();
+  const LookupResult run = Look(index, "run");
+  index.CloseIndex();
+  ASSERT_EQ(run.Slots[0].SenseCount, 3);
+  TDictData data(out.File("TAVIMOR.DAT"));
+  EXPECT_EQ(data.ReadItem(run.Slots[0].SenseOffsets[0])->Gloss, "a short fast race");
+  EXPECT_EQ(data.ReadItem(run.Slots[0].SenseOffsets[1])->Gloss, "a score in baseball");
+  EXPECT_EQ(data.ReadItem(run.Slots[0].SenseOffsets[2])->Gloss, "a ladder in a stocking");
+  EXPECT_EQ(data.FileReads(), 1u);
+}
+
 TEST(BuildFixture, VerificationFindsADamagedFile) {
   auto b = BuildTiny();
   // The last text byte of the verb "cat" ("to vomit"), just before its closing 0xFF.
@@ -186,8 +240,7 @@ TEST(BuildFixture, VerificationFindsADamagedFile) {
   fixture::WriteFileBytes(b->out.File("TAVIMOR.DAT"), dat);
   const VerifyResult v = VerifyDatabase(b->wn, b->db, b->out.Path());
   ASSERT_FALSE(v.Ok());
-  EXPECT_NE(v.Differences[0].find("verb synset 500: gloss"), std::string::npos)
-      << v.Differences[0];
+  EXPECT_NE(v.Differences[0].find("verb synset 500: gloss"), std::string::npos) << v.Differences[0];
 }
 
 TEST(BuildFixture, CommandLine) {
@@ -195,8 +248,9 @@ TEST(BuildFixture, CommandLine) {
   WriteTinyWordNet(wordnet);
   fixture::WriteFileBytes(words.File("words"), "taller\ntallest\n");
   std::ostringstream o, e;
-  const std::vector<std::string> args = {"--wordnet", wordnet.Path(), "--words", words.File("words"),
-                                         "--out", out.Path(), "--verify", out.Path()};
+  const std::vector<std::string> args = {"--wordnet",         wordnet.Path(), "--words",
+                                         words.File("words"), "--out",        out.Path(),
+                                         "--verify",          out.Path()};
   EXPECT_EQ(RunMkdb(args, o, e), 0) << e.str();
   EXPECT_NE(o.str().find("senses:           13"), std::string::npos) << o.str();
   EXPECT_NE(o.str().find("no differences"), std::string::npos) << o.str();
@@ -207,8 +261,10 @@ TEST(BuildFixture, CommandLine) {
   EXPECT_EQ(RunMkdb({"--bogus"}, o2, e2), 2);
   EXPECT_EQ(RunMkdb({"--wordnet", wordnet.File("missing"), "--out", out.Path()}, o2, e2), 2);
   fixture::WriteFileBytes(wordnet.File("index.adv"), "quickly r 1 0 1 0 00009999\n");
-  EXPECT_EQ(RunMkdb({"--wordnet", wordnet.Path(), "--words", words.File("words"), "--out",
-                     out.Path()}, o2, e2), 2);
+  EXPECT_EQ(
+      RunMkdb({"--wordnet", wordnet.Path(), "--words", words.File("words"), "--out", out.Path()},
+              o2, e2),
+      2);
   EXPECT_NE(e2.str().find("missing synset"), std::string::npos) << e2.str();
   EXPECT_EQ(RunMkdb({"--help"}, o2, e2), 0);
 }

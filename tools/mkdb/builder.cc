@@ -92,7 +92,8 @@ std::size_t CapLinks(std::vector<SenseLink>& links, std::size_t room_bytes) {
     }
   };
   drop_from_end([](const SenseLink& l) { return l.Relation == kHyponym; });
-  drop_from_end([](const SenseLink& l) { return l.Relation == kMeronym || l.Relation == kHolonym; });
+  drop_from_end(
+      [](const SenseLink& l) { return l.Relation == kMeronym || l.Relation == kHolonym; });
   drop_from_end([](const SenseLink&) { return true; });
   return dropped;
 }
@@ -143,8 +144,8 @@ std::string LayOutBucket(std::vector<std::pair<std::string, std::string>>& membe
       if (at != starts[k]) {
         bad = k;
         const std::size_t p = at == std::string::npos || at == 0 ? 0 : at - 1;
-        holder = static_cast<std::size_t>(
-            std::upper_bound(starts.begin(), starts.end(), p) - starts.begin() - 1);
+        holder = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), p) -
+                                          starts.begin() - 1);
       }
     }
     if (bad == members.size()) return bytes;
@@ -159,6 +160,44 @@ std::string LayOutBucket(std::vector<std::pair<std::string, std::string>>& membe
     ++moved;
   }
 }
+
+namespace {
+
+// The order of the records of each section in TAVIMOR.DAT, as indexes into wn.Synsets[pos].
+// A search reads the senses of one word, and the reader takes a stretch of the file at a time,
+// so the senses of a word should lie together: words are taken from the one with the most
+// senses of that part of speech down (a tie in index order), and each places those of its
+// senses that no word before it placed, in its sense order. The words with many senses, the
+// costly searches, get all their senses in one run; records of no word come last, in WordNet
+// order.
+std::array<std::vector<std::size_t>, kPosCount> PlaceRecords(const WordNet& wn) {
+  std::array<std::vector<std::size_t>, kPosCount> order;
+  for (int pos = 0; pos < kPosCount; ++pos) {
+    const std::size_t count = wn.Synsets[pos].size();
+    std::vector<bool> placed(count, false);
+    std::vector<const WnIndexLine*> lines;
+    lines.reserve(wn.Index[pos].size());
+    for (const WnIndexLine& line : wn.Index[pos]) lines.push_back(&line);
+    std::stable_sort(lines.begin(), lines.end(), [](const WnIndexLine* a, const WnIndexLine* b) {
+      return a->Offsets.size() > b->Offsets.size();
+    });
+    auto& out = order[pos];
+    out.reserve(count);
+    for (const WnIndexLine* line : lines) {
+      for (const std::uint32_t o : line->Offsets) {
+        const auto idx = wn.Find(pos, o);
+        if (!idx || placed[*idx]) continue;
+        placed[*idx] = true;
+        out.push_back(*idx);
+      }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+      if (!placed[i]) out.push_back(i);
+  }
+  return order;
+}
+
+}  // namespace
 
 Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
   Database db;
@@ -200,6 +239,7 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
     }
   }
 
+  const std::array<std::vector<std::size_t>, kPosCount> placement = PlaceRecords(wn);
   std::array<std::vector<std::string>, kPosCount> words_c, gloss_c;
   for (int pos = 0; pos < kPosCount; ++pos) {
     auto& records = db.Records[pos];
@@ -229,11 +269,14 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
         rep.LinksDropped += n;
         rep.LinksDroppedFrom.push_back({SenseLabel(pos, r), n});
       }
+    }
+    for (const std::size_t i : placement[pos]) {
+      SenseRecord& r = records[i];
       if (offset > kMaxSenseOffset)
         throw InputError(std::string("the ") + "nvar"[pos] +
                          " section of TAVIMOR.DAT grows past what 24-bit offsets reach");
       r.Offset = static_cast<std::uint32_t>(offset);
-      offset += fixed + kLinkSize * r.Links.size();
+      offset += words_c[pos][i].size() + gloss_c[pos][i].size() + 3 + kLinkSize * r.Links.size();
     }
   }
   std::uint64_t data_size = 0;
@@ -241,7 +284,7 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
     if (data_size > 0xFFFFFFFFull) throw InputError("TAVIMOR.DAT grows past 4 GiB");
     db.Layout.PosSectionStart[pos] = static_cast<std::uint32_t>(data_size);
     auto& records = db.Records[pos];
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    for (const std::size_t i : placement[pos]) {
       SenseRecord& r = records[i];
       for (SenseLink& l : r.Links)
         l.TargetOffset = db.Records[PosOfLetter(l.TargetPos)][l.TargetOffset].Offset;
@@ -276,8 +319,11 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
       for (std::uint32_t o : line.Offsets) {
         const auto idx = wn.Find(pos, o);
         if (!idx)
-          throw InputError("index." + std::string(pos == 0 ? "noun" : pos == 1 ? "verb"
-                                                                 : pos == 2 ? "adj" : "adv") +
+          throw InputError("index." +
+                           std::string(pos == 0   ? "noun"
+                                       : pos == 1 ? "verb"
+                                       : pos == 2 ? "adj"
+                                                  : "adv") +
                            ": " + line.Lemma + " names a missing synset " + std::to_string(o));
         const std::uint32_t off = db.Records[pos][*idx].Offset;
         if (std::find(senses.begin(), senses.end(), off) == senses.end()) senses.push_back(off);
@@ -301,10 +347,19 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
       const std::string fkey = WordKey(e.Form);
       for (const std::string& base : e.Bases) {
         const std::string bkey = WordKey(base);
-        if (!IsSearchableKey(fkey)) { ++rep.ExceptionsUnsearchable; continue; }
-        if (bkey == fkey) { ++rep.ExceptionsSelf; continue; }
+        if (!IsSearchableKey(fkey)) {
+          ++rep.ExceptionsUnsearchable;
+          continue;
+        }
+        if (bkey == fkey) {
+          ++rep.ExceptionsSelf;
+          continue;
+        }
         auto it = own.find(bkey);
-        if (it == own.end() || it->second[pos].empty()) { ++rep.ExceptionsNoBase; continue; }
+        if (it == own.end() || it->second[pos].empty()) {
+          ++rep.ExceptionsNoBase;
+          continue;
+        }
         auto& bases = forms[fkey][pos];
         if (std::find(bases.begin(), bases.end(), base) != bases.end()) continue;
         bases.push_back(base);
@@ -498,12 +553,15 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
     if (members.empty()) continue;
     const std::string bytes = LayOutBucket(members, rep.EntriesMoved);
     if (bytes.size() > kMaxBucketSize)
-      throw InputError("bucket " + members[0].first.substr(0, std::min<std::size_t>(3, members[0].first.size())) +
-                       " holds " + std::to_string(bytes.size()) +
-                       " bytes, more than the 65535 that the lookup can search");
+      throw InputError(
+          "bucket " +
+          members[0].first.substr(0, std::min<std::size_t>(3, members[0].first.size())) +
+          " holds " + std::to_string(bytes.size()) +
+          " bytes, more than the 65535 that the lookup can search");
     if (bytes.size() > rep.LargestBucket) {
       rep.LargestBucket = bytes.size();
-      rep.LargestBucketName = members[0].first.substr(0, std::min<std::size_t>(3, members[0].first.size()));
+      rep.LargestBucketName =
+          members[0].first.substr(0, std::min<std::size_t>(3, members[0].first.size()));
     }
     idx += bytes;
   }
