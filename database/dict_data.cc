@@ -53,7 +53,8 @@ std::string_view TDictData::RecordBytes(std::uint64_t position) {
         static_cast<std::size_t>(w.Start + w.Size - position));
     if (room_end <= w.Start + w.Size || RecordEndsWithin(bytes)) return bytes;
   }
-  if (!window_bytes_) window_bytes_ = std::make_unique<char[]>(kWindowsHeld * kWindowSize);
+  if (!window_bytes_)
+    window_bytes_ = std::make_unique_for_overwrite<char[]>(kWindowsHeld * kWindowSize);
   Window& w = windows_[next_window_];
   char* at = window_bytes_.get() + next_window_ * kWindowSize;
   next_window_ = (next_window_ + 1) % kWindowsHeld;
