@@ -18,7 +18,6 @@
 //   --sample_limit=N    only the first N words of every group (a quick run)
 //   --table=FILE        also write the summary table (Markdown rows) to FILE
 #include <benchmark/benchmark.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,7 +93,8 @@ bool Found(const TDictBox& box) { return box.DirectEntry || !box.Senses.empty();
 std::size_t SensesRead(const TDictBox& box) { return box.DirectEntry ? 0 : box.Senses.size(); }
 
 std::uint64_t RecordPosition(int pos, std::uint32_t offset) {
-  return std::uint64_t{Library().TheIndex->Layout().PosSectionStart[static_cast<std::size_t>(pos)]} +
+  return std::uint64_t{
+             Library().TheIndex->Layout().PosSectionStart[static_cast<std::size_t>(pos)]} +
          offset;
 }
 
@@ -124,9 +124,9 @@ std::string ReadWholeFile(const std::string& path) {
 
 void SetPerItem(benchmark::State& state, std::size_t items) {
   state.counters["items"] = static_cast<double>(items);
-  state.counters["per_item"] = benchmark::Counter(
-      static_cast<double>(items),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_item"] =
+      benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * items));
 }
 
@@ -135,10 +135,13 @@ void SetPerItem(benchmark::State& state, std::size_t items) {
 void TavimorGroup(benchmark::State& state, const SampleGroup* group) {
   // Once outside the timing: how much the searches find and read.
   std::size_t found = 0, senses = 0;
+  std::uint64_t file_reads = 0;
   {
     auto box = NewWindow();
     for (const std::string& w : group->Words) {
+      const std::uint64_t before = FileStream::FileReadsMade();
       Search(*box, w);
+      file_reads += FileStream::FileReadsMade() - before;
       found += Found(*box);
       senses += SensesRead(*box);
     }
@@ -157,7 +160,10 @@ void TavimorGroup(benchmark::State& state, const SampleGroup* group) {
   }
   SetPerItem(state, group->Words.size());
   state.counters["found"] = static_cast<double>(found);
-  state.counters["senses"] = static_cast<double>(senses) / std::max<std::size_t>(1, group->Words.size());
+  state.counters["senses"] =
+      static_cast<double>(senses) / std::max<std::size_t>(1, group->Words.size());
+  state.counters["file_reads"] =
+      static_cast<double>(file_reads) / std::max<std::size_t>(1, group->Words.size());
 }
 
 void WordNetGroup(benchmark::State& state, const SampleGroup* group) {
@@ -176,7 +182,8 @@ void WordNetGroup(benchmark::State& state, const SampleGroup* group) {
   }
   SetPerItem(state, group->Words.size());
   state.counters["found"] = static_cast<double>(found);
-  state.counters["senses"] = static_cast<double>(senses) / std::max<std::size_t>(1, group->Words.size());
+  state.counters["senses"] =
+      static_cast<double>(senses) / std::max<std::size_t>(1, group->Words.size());
 }
 
 // Single words by number of senses: cost per sense.
@@ -203,9 +210,8 @@ std::vector<SenseWord> WordsBySenses(const SampleGroup& base) {
       };
       if (best == nullptr || distance(s.Senses) < distance(best->Senses)) best = &s;
     }
-    if (best != nullptr &&
-        std::none_of(picked.begin(), picked.end(),
-                     [&](const SenseWord& p) { return p.Word == best->Word; }))
+    if (best != nullptr && std::none_of(picked.begin(), picked.end(),
+                                        [&](const SenseWord& p) { return p.Word == best->Word; }))
       picked.push_back(*best);
   }
   return picked;
@@ -331,14 +337,17 @@ std::vector<InflectionCase> InflectionCases(const std::vector<std::uint64_t>& po
     while (pos + 1 < kPosCount && at >= starts[static_cast<std::size_t>(pos + 1)]) ++pos;
     const std::unique_ptr<TDatItem> item = reader.ReadItem(at);
     switch (pos) {
-      case 0: cases.push_back({item->Words, Plural}); break;
+      case 0:
+        cases.push_back({item->Words, Plural});
+        break;
       case 1:
         for (InflectionKind k : {ThirdPerson, PastForm, IngForm}) cases.push_back({item->Words, k});
         break;
       case 2:
         for (InflectionKind k : {Comparative, Superlative}) cases.push_back({item->Words, k});
         break;
-      default: break;  // adverbs are not inflected
+      default:
+        break;  // adverbs are not inflected
     }
   }
   return cases;
@@ -413,10 +422,14 @@ std::string FormatSeconds(double s) {
 
 double UnitSeconds(benchmark::TimeUnit unit) {
   switch (unit) {
-    case benchmark::kSecond: return 1.0;
-    case benchmark::kMillisecond: return 1e-3;
-    case benchmark::kMicrosecond: return 1e-6;
-    default: return 1e-9;
+    case benchmark::kSecond:
+      return 1.0;
+    case benchmark::kMillisecond:
+      return 1e-3;
+    case benchmark::kMicrosecond:
+      return 1e-6;
+    default:
+      return 1e-9;
   }
 }
 
@@ -446,8 +459,8 @@ class PairReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       const std::string name = run.run_name.function_name;
       double per_item = run.GetAdjustedRealTime() * UnitSeconds(run.time_unit);
-      if (const auto items = run.counters.find("items"); items != run.counters.end() &&
-                                                         items->second.value > 0)
+      if (const auto items = run.counters.find("items");
+          items != run.counters.end() && items->second.value > 0)
         per_item /= items->second.value;
       Figure& f = figures_[name];
       f.Seconds = per_item;
@@ -510,17 +523,20 @@ class PairReporter : public benchmark::ConsoleReporter {
       const auto ours = figures_.find("Search/" + std::string(group));
       const auto theirs = figures_.find("WordNet/" + std::string(group));
       if (ours == figures_.end()) continue;
-      const std::string title = GroupTitles().at(std::string(group));
       const int count = static_cast<int>(Counter(ours->second, "items"));
+      char reads[96];
+      std::snprintf(reads, sizeof reads, "%d words; %.1f senses and %.1f file reads a search",
+                    count, Counter(ours->second, "senses"), Counter(ours->second, "file_reads"));
+      const std::string title = GroupTitles().at(std::string(group));
       if (theirs != figures_.end()) {
         const double ratio = ours->second.Seconds / theirs->second.Seconds;
         std::snprintf(line, sizeof line,
-                      "| Full search, %s (%d words) | %s | %s | %.4f (%.0f× faster) |\n",
-                      title.c_str(), count, FormatSeconds(ours->second.Seconds).c_str(),
+                      "| Full search, %s (%s) | %s | %s | %.4f (%.0f× faster) |\n", title.c_str(),
+                      reads, FormatSeconds(ours->second.Seconds).c_str(),
                       FormatSeconds(theirs->second.Seconds).c_str(), ratio, 1.0 / ratio);
       } else {
-        std::snprintf(line, sizeof line, "| Full search, %s (%d words) | %s | | |\n",
-                      title.c_str(), count, FormatSeconds(ours->second.Seconds).c_str());
+        std::snprintf(line, sizeof line, "| Full search, %s (%s) | %s | | |\n", title.c_str(),
+                      reads, FormatSeconds(ours->second.Seconds).c_str());
       }
       out << line;
     }
@@ -531,9 +547,11 @@ class PairReporter : public benchmark::ConsoleReporter {
     };
     static const Piece kPieces[] = {
         {"Piece/LookupWord/base", "LookupWord (open, look up, close), base forms", "word"},
-        {"Piece/LookupWord/inflected", "LookupWord (open, look up, close), inflected forms", "word"},
+        {"Piece/LookupWord/inflected", "LookupWord (open, look up, close), inflected forms",
+         "word"},
         {"Piece/LookupWord/phrases", "LookupWord (open, look up, close), phrases", "word"},
-        {"Piece/LookupWord/absent", "LookupWord (open, look up, close), words not in the database", "word"},
+        {"Piece/LookupWord/absent", "LookupWord (open, look up, close), words not in the database",
+         "word"},
         {"Piece/ReadItem", "ReadItem", "record"},
         {"Piece/ExpandText", "ExpandText", "text"},
         {"Piece/CompressKey", "CompressKey", "key"},
@@ -580,13 +598,14 @@ class PairReporter : public benchmark::ConsoleReporter {
     if (!fit("Search/senses/", a, b)) return;
     char line[512];
     const bool theirs = fit("WordNet/senses/", c, d);
-    std::snprintf(line, sizeof line,
-                  "| Cost per sense of a word (straight-line fit over words of 1 to %d senses) | "
-                  "%s + %s per sense | %s | |\n",
-                  static_cast<int>(MaxSenses()), FormatSeconds(std::max(b, 0.0)).c_str(),
-                  FormatSeconds(a).c_str(),
-                  theirs ? (FormatSeconds(std::max(d, 0.0)) + " + " + FormatSeconds(c) + " per sense").c_str()
-                         : "");
+    std::snprintf(
+        line, sizeof line,
+        "| Cost per sense of a word (straight-line fit over words of 1 to %d senses) | "
+        "%s + %s per sense | %s | |\n",
+        static_cast<int>(MaxSenses()), FormatSeconds(std::max(b, 0.0)).c_str(),
+        FormatSeconds(a).c_str(),
+        theirs ? (FormatSeconds(std::max(d, 0.0)) + " + " + FormatSeconds(c) + " per sense").c_str()
+               : "");
     out << line;
   }
 
@@ -649,7 +668,8 @@ int Main(int argc, char** argv) {
   ::setenv("TAVIMOR_WINDIR", env.SettingsDirectory.c_str(), 1);
   env.Platform = std::make_unique<ui::headless::HeadlessPlatform>();
   ui::SetPlatform(env.Platform.get());
-  const std::string db = std::filesystem::absolute(env.DatabaseDirectory).lexically_normal().string();
+  const std::string db =
+      std::filesystem::absolute(env.DatabaseDirectory).lexically_normal().string();
   if (db.size() < kDirectorySettingBuffer) {
     env.Platform->WriteProfileString(kSettingsSection, kKeyDirectory, db, kSettingsFile);
   } else {
@@ -669,44 +689,59 @@ int Main(int argc, char** argv) {
     const SampleGroup& base = env.Groups[0];
     for (const SampleGroup& g : env.Groups) {
       benchmark::RegisterBenchmark(("Search/" + g.Name).c_str(), TavimorGroup, &g)
-          ->Unit(benchmark::kMillisecond)->UseRealTime();
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
       benchmark::RegisterBenchmark(("WordNet/" + g.Name).c_str(), WordNetGroup, &g)
-          ->Unit(benchmark::kMillisecond)->UseRealTime();
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
     }
     for (const SampleGroup& g : env.Groups)
       benchmark::RegisterBenchmark(("Piece/LookupWord/" + g.Name).c_str(), LookupWordGroup, &g)
-          ->Unit(benchmark::kMillisecond)->UseRealTime();
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
 
     static const std::vector<std::uint64_t> positions = RecordsOf(base.Words);
     static const std::vector<std::string> texts = CompressedTexts(positions);
     static const std::vector<std::string> tails = KeyTails();
     static const std::vector<InflectionCase> cases = InflectionCases(positions);
     benchmark::RegisterBenchmark("Piece/ReadItem", ReadItemPiece, &positions)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Piece/ExpandText", ExpandTextPiece, &texts)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Piece/CompressKey", CompressKeyPiece, &tails)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Piece/InflectWordList", InflectWordListPiece, &cases)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     // "break" has the most senses of WordNet's common words (16 as a noun, 59 as a verb).
     benchmark::RegisterBenchmark("Piece/ShowRelation/hypernyms", RelationPiece, "break", kHypernym)
-        ->Unit(benchmark::kMicrosecond)->UseRealTime();
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Piece/ShowRelation/hyponyms", RelationPiece, "break", kHyponym)
-        ->Unit(benchmark::kMicrosecond)->UseRealTime();
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
 
     const std::vector<SenseWord> by_senses = WordsBySenses(base);
     for (std::size_t i = 0; i < by_senses.size(); ++i) {
       const std::string n = std::to_string(by_senses[i].Senses);
       benchmark::RegisterBenchmark(("Search/senses/" + n).c_str(), TavimorSenses, by_senses[i])
-          ->Unit(benchmark::kMicrosecond)->UseRealTime();
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
       benchmark::RegisterBenchmark(("WordNet/senses/" + n).c_str(), WordNetSenses, by_senses[i])
-          ->Unit(benchmark::kMicrosecond)->UseRealTime();
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
     }
 
-    benchmark::RegisterBenchmark("Startup", StartupPiece)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Startup", StartupPiece)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("DatabaseBuild", DatabaseBuild)
-        ->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(1);
 
     PairReporter reporter;
     if (benchmark::RunSpecifiedBenchmarks(&reporter) == 0) {

@@ -1,6 +1,7 @@
 #include "database/file_stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,11 +15,12 @@
 #endif
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace tavimor {
@@ -26,6 +28,8 @@ namespace tavimor {
 namespace {
 
 std::string PositionText(std::uint64_t position) { return std::to_string(position); }
+
+std::atomic<std::uint64_t> g_file_reads{0};
 
 // A stream over bytes held in memory; used by tests and fuzzers in place of a file.
 class MemoryStream final : public FileStream {
@@ -83,6 +87,7 @@ class Win32FileStream final : public FileStream {
     while (count > 0) {
       const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
       DWORD got = 0;
+      g_file_reads.fetch_add(1, std::memory_order_relaxed);
       if (!ReadFile(handle_, out, chunk, &got, nullptr))
         throw StreamReadError("Cannot read from " + path_);
       if (got == 0) throw StreamReadError("Unexpected end of file in " + path_);
@@ -123,6 +128,7 @@ class PosixFileStream final : public FileStream {
   void ReadExact(void* buffer, std::size_t count) override {
     auto* out = static_cast<char*>(buffer);
     while (count > 0) {
+      g_file_reads.fetch_add(1, std::memory_order_relaxed);
       const ssize_t got = ::pread(fd_, out, count, static_cast<off_t>(position_));
       if (got < 0) {
         if (errno == EINTR) continue;
@@ -169,8 +175,7 @@ std::unique_ptr<FileStream> Open(const std::string& path, std::optional<std::uin
     CloseHandle(handle);
     throw FileOpenError("Cannot open file " + path + " (size unknown)");
   }
-  return std::make_unique<Win32FileStream>(handle, path,
-                                           static_cast<std::uint64_t>(size.QuadPart));
+  return std::make_unique<Win32FileStream>(handle, path, static_cast<std::uint64_t>(size.QuadPart));
 #else
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -180,8 +185,7 @@ std::unique_ptr<FileStream> Open(const std::string& path, std::optional<std::uin
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    if (error == EWOULDBLOCK)
-      throw FileOpenError("Cannot open file " + path + " (file is in use)");
+    if (error == EWOULDBLOCK) throw FileOpenError("Cannot open file " + path + " (file is in use)");
     throw FileOpenError("Cannot open file " + path + " (" + std::strerror(error) + ")");
   }
   if (known_size) return std::make_unique<PosixFileStream>(fd, path, *known_size);
@@ -208,5 +212,7 @@ std::unique_ptr<FileStream> FileStream::OpenRead(const std::string& path,
 std::unique_ptr<FileStream> FileStream::FromBytes(std::string bytes) {
   return std::make_unique<MemoryStream>(std::move(bytes));
 }
+
+std::uint64_t FileStream::FileReadsMade() { return g_file_reads.load(std::memory_order_relaxed); }
 
 }  // namespace tavimor

@@ -22,6 +22,9 @@ class FileStream {
   static std::unique_ptr<FileStream> OpenRead(const std::string& path, std::uint64_t known_size);
   // A stream over bytes in memory (tests, fuzzing).
   static std::unique_ptr<FileStream> FromBytes(std::string bytes);
+  // The reads of files (system calls) that the streams of this process made so far; for tests
+  // and benchmarks that check what a search reads.
+  static std::uint64_t FileReadsMade();
 
   virtual std::uint64_t Size() const = 0;
   // Raises StreamReadError when the position lies past the end.

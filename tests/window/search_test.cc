@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/dict_data.h"
+#include "database/file_stream.h"
 #include "library/state.h"
 #include "tests/window/window_env.h"
 #include "ui/errors.h"
@@ -127,6 +128,21 @@ TEST_F(WindowTest, EverySenseJoinsSensesAndNumbersFollowTheWrittenLines) {
   EXPECT_THAT(box.Senses[1]->Words, ElementsAre("guy", "hombre", "bozo"));
   EXPECT_EQ(box.Senses[6]->FilterPos, 1);
   EXPECT_EQ(box.HeadWord, "cat");
+}
+
+TEST_F(WindowTest, ASearchReadsItsBucketOnceAndNeighbouringRecordsTogether) {
+  // cat reads ten records: its six noun senses in a row, the two hypernyms that label two of
+  // them (each lying before the records read so far: a read each), and its two verb senses in
+  // a row. The reader takes every run in one read from its first record: four reads of the
+  // data file, not ten. cats reaches the same records through candidates in the same bucket.
+  TDictBox& box = NewWindow();
+  for (const char* word : {"cat", "cats"}) {
+    const std::uint64_t bucket_reads = Library().TheIndex->BucketReads();
+    const std::uint64_t before = FileStream::FileReadsMade();
+    ASSERT_TRUE(Search(box, word));
+    EXPECT_EQ(Library().TheIndex->BucketReads() - bucket_reads, 1u) << word;
+    EXPECT_EQ(FileStream::FileReadsMade() - before, 1u + 4u) << word;
+  }
 }
 
 TEST_F(WindowTest, TwoDigitSenseNumbers) {
