@@ -220,7 +220,11 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
       return false;
     }
   };
-  for (const auto& [key, slots] : lemma_senses) {
+  // References to the pair's parts rather than a structured binding: the checks' lambdas
+  // capture them, which clang before version 16 refuses for bindings.
+  for (const auto& lemma : lemma_senses) {
+    const std::string& key = lemma.first;
+    const auto& slots = lemma.second;
     LookupResult res;
     std::optional<std::string> direct;
     bool found = false;
@@ -254,7 +258,9 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
     }
   }
   // Every entry (lemmas, irregular forms, direct entries) gives what its items say.
-  for (const auto& [key, entry] : expected.Entries) {
+  for (const auto& keyed : expected.Entries) {
+    const std::string& key = keyed.first;
+    const IndexEntryModel& entry = keyed.second;
     LookupResult res;
     std::optional<std::string> direct;
     bool found = false;
