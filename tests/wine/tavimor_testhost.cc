@@ -27,8 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/json.h"
+
 namespace {
 
+// The view is printed with the command-line host's JSON strings, so that both read alike.
+using tavimor::cli::JsonString;
+using tavimor::cli::JsonStringArray;
 using ShowTavimorFn = UINT_PTR(__stdcall*)(const char*, UINT_PTR);
 using ShowModalTavimorFn = short(__stdcall*)(const char*, char*, short, UINT_PTR);
 
@@ -70,35 +75,6 @@ void CheckEqual(const std::string& name, const std::string& got, const std::stri
   Check(name, got == want, "got \"" + got + "\", want \"" + want + "\"");
 }
 
-std::string Json(const std::string& text) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char ch : text) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c >= 0x7F) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
-std::string JsonArray(const std::vector<std::string>& items) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + Json(items[i]);
-  return out + "]";
-}
 
 std::string Arg(const std::string& name, const std::string& fallback = "") {
   for (std::size_t i = 0; i + 1 < args.size(); ++i)
@@ -503,14 +479,14 @@ std::string ViewJson(const Lookup& w) {
   for (int p = 0; p < 4; ++p)
     if (w.pos[p] && IsWindowEnabled(w.pos[p])) pos.push_back(kButtonNames[p]);
   std::string out = "{\n";
-  out += "  \"caption\": " + Json(TextOf(w.form)) + ",\n";
-  out += "  \"definition\": " + Json(TextOf(w.memo)) + ",\n";
-  out += "  \"tabs\": " + JsonArray(tabs) + ",\n";
-  out += "  \"tab\": " + (tab >= 0 && tab < static_cast<int>(tabs.size()) ? Json(tabs[tab])
+  out += "  \"caption\": " + JsonString(TextOf(w.form)) + ",\n";
+  out += "  \"definition\": " + JsonString(TextOf(w.memo)) + ",\n";
+  out += "  \"tabs\": " + JsonStringArray(tabs) + ",\n";
+  out += "  \"tab\": " + (tab >= 0 && tab < static_cast<int>(tabs.size()) ? JsonString(tabs[tab])
                                                                             : std::string("null")) +
          ",\n";
-  out += "  \"list\": " + JsonArray(ListItems(w.list)) + ",\n";
-  out += "  \"pos\": " + JsonArray(pos) + "\n}";
+  out += "  \"list\": " + JsonStringArray(ListItems(w.list)) + ",\n";
+  out += "  \"pos\": " + JsonStringArray(pos) + "\n}";
   return out;
 }
 
