@@ -132,7 +132,12 @@ struct TIndex::Search {
 };
 
 void LookupResult::Clear() {
-  for (auto& slot : Slots) slot = PosSenses{};
+  // Offsets past SenseCount are never read, so they are left as they are.
+  for (auto& slot : Slots) {
+    slot.SenseCount = PosSenses::kEmpty;
+    slot.Inflection = Base;
+    slot.BaseKey.clear();
+  }
 }
 
 TIndex::TIndex(std::string directory, std::unique_ptr<FileStream> stream)
