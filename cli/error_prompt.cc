@@ -1,14 +1,11 @@
 #include "cli/error_prompt.h"
 
-#include <istream>
-#include <ostream>
-
 #include "ui/headless/headless_form.h"
 #include "ui/headless/user_actions.h"
 
 namespace tavimor::cli {
 
-void AnswerErrorForm(ui::Form& form, std::istream& in, std::ostream& out, bool interactive,
+void AnswerErrorForm(ui::Form& form, LineIn& in, TextOut& out, bool interactive,
                      const std::string& settings_file) {
   using ui::headless::Find;
   out << form.Caption() << "\n";
@@ -23,9 +20,10 @@ void AnswerErrorForm(ui::Form& form, std::istream& in, std::ostream& out, bool i
     ui::headless::PressKey(form, ui::keys::Escape);
     return;
   }
-  out << Find<ui::Label>(form, "Label1").Caption() << " [" << edit.Text() << "] " << std::flush;
+  out << Find<ui::Label>(form, "Label1").Caption() << " [" << edit.Text() << "] ";
+  out.Flush();
   std::string line;
-  if (!std::getline(in, line)) {
+  if (!in.ReadLine(line)) {
     out << "\n";
     ui::headless::PressKey(form, ui::keys::Escape);
     return;

@@ -2,9 +2,9 @@
 // form's text and asks for the directory on the terminal instead of on a screen.
 #pragma once
 
-#include <iosfwd>
 #include <string>
 
+#include "cli/text_io.h"
 #include "ui/form.h"
 
 namespace tavimor::cli {
@@ -14,7 +14,7 @@ namespace tavimor::cli {
 // replaces the value and confirms it (Enter on the form); an empty line confirms the value as
 // it stands; the end of the input cancels (Escape). Not interactive (no terminal), it cancels
 // at once and says why. settings_file names the file where the directory is stored.
-void AnswerErrorForm(ui::Form& form, std::istream& in, std::ostream& out, bool interactive,
+void AnswerErrorForm(ui::Form& form, LineIn& in, TextOut& out, bool interactive,
                      const std::string& settings_file);
 
 }  // namespace tavimor::cli

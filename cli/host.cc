@@ -1,6 +1,7 @@
 #include "cli/host.h"
 
-#include <iostream>
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ std::array<ui::SpeedButton*, kPosCount> PosButtons(TDictBox& w) {
   return {w.NounButton, w.VerbButton, w.AdjButton, w.AdvButton};
 }
 
-bool PerformClick(TDictBox& w, const cli::Click& click, std::ostream& err) {
+bool PerformClick(TDictBox& w, const cli::Click& click, TextOut& err) {
   switch (click.What) {
     case Click::kPos: {
       const char* name = kPosOptionNames[click.Pos];
@@ -113,7 +114,7 @@ int SenseNumberPosition(TDictBox& w, int pos, int n) {
   return -1;
 }
 
-void PrintWindow(TDictBox& w, std::ostream& out) {
+void PrintWindow(TDictBox& w, TextOut& out) {
   out << w.Form().Caption() << "\n\n";
   const std::string text = w.DefBox->Text();
   if (!text.empty()) {
@@ -122,8 +123,8 @@ void PrintWindow(TDictBox& w, std::ostream& out) {
     int position = 0;
     for (const std::string& line : LogicalLines(text)) {
       const int end = position + static_cast<int>(line.size());
-      const bool selected = sel_end > sel_start && sel_start < std::max(end, position + 1) &&
-                            sel_end > position;
+      const bool selected =
+          sel_end > sel_start && sel_start < std::max(end, position + 1) && sel_end > position;
       out << (selected ? "> " : "  ") << line << "\n";
       position = end + 2;
     }
@@ -153,7 +154,7 @@ void PrintWindow(TDictBox& w, std::ostream& out) {
   }
 }
 
-void PrintWindowJson(TDictBox& w, std::ostream& out) {
+void PrintWindowJson(TDictBox& w, TextOut& out) {
   const auto tabs = w.ViewTabs->Tabs();
   const int tab = w.ViewTabs->TabIndex();
   std::vector<std::string> pos;
@@ -184,8 +185,7 @@ void PrintWindowJson(TDictBox& w, std::ostream& out) {
   out << "}\n";
 }
 
-int RunHost(const Options& options, std::istream& in, std::ostream& out, std::ostream& err,
-            bool interactive) {
+int RunHost(const Options& options, LineIn& in, TextOut& out, TextOut& err, bool interactive) {
   ui::headless::HeadlessPlatform platform;
   ui::SetPlatform(&platform);
   struct Restore {

@@ -3,9 +3,8 @@
 // and prints what the window then shows.
 #pragma once
 
-#include <iosfwd>
-
 #include "cli/options.h"
+#include "cli/text_io.h"
 #include "window/dict_box.h"
 
 namespace tavimor::cli {
@@ -17,12 +16,11 @@ inline constexpr int kExitError = 2;     // usage or database errors
 // Runs one look-up. in and interactive serve the error form's prompt (see error_prompt.h);
 // out receives the report, err every message for the user. Installs its own headless
 // platform for the duration of the call.
-int RunHost(const Options& options, std::istream& in, std::ostream& out, std::ostream& err,
-            bool interactive);
+int RunHost(const Options& options, LineIn& in, TextOut& out, TextOut& err, bool interactive);
 
 // What the window shows, as text for a reader or as one JSON object.
-void PrintWindow(TDictBox& window, std::ostream& out);
-void PrintWindowJson(TDictBox& window, std::ostream& out);
+void PrintWindow(TDictBox& window, TextOut& out);
+void PrintWindowJson(TDictBox& window, TextOut& out);
 
 // The position of the number of sense n (from 1) in the block of part of speech pos in the
 // definition box, as a user sees it there; -1 when there is none.

@@ -1,10 +1,8 @@
-#include "cli/error_prompt.h"
-
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
+#include "cli/error_prompt.h"
 #include "library/error_form.h"
 #include "ui/headless/headless_platform.h"
 
@@ -23,15 +21,15 @@ TEST(ErrorPromptTest, TheTerminalAnswersTheErrorForm) {
   const Answer answers[] = {
       {"/data/words\n", true, ui::mrOk, "/data/words", "Directory: [/old] "},
       {"/data/words\r\n", true, ui::mrOk, "/data/words", "Directory: [/old] "},
-      {"\n", true, ui::mrOk, "/old", "Directory: [/old] "},  // Enter keeps the value
+      {"\n", true, ui::mrOk, "/old", "Directory: [/old] "},      // Enter keeps the value
       {"", true, ui::mrCancel, "/old", "Directory: [/old] \n"},  // end of input
       {"/data/words\n", false, ui::mrCancel, "/old", "no terminal to ask"},
   };
   for (const Answer& a : answers) {
     ui::headless::HeadlessPlatform platform;
     ui::SetPlatform(&platform);
-    std::istringstream in(a.input);
-    std::ostringstream out;
+    StringIn in(a.input);
+    StringOut out;
     {
       TErrorForm form;
       form.Edit1->SetText("/old");
@@ -41,7 +39,7 @@ TEST(ErrorPromptTest, TheTerminalAnswersTheErrorForm) {
       EXPECT_EQ(form.ShowModal(), a.result) << a.input;
       EXPECT_EQ(form.Edit1->Text(), a.directory);
     }
-    const std::string shown = out.str();
+    const std::string shown = out.Text();
     EXPECT_NE(shown.find("Error opening Tavimor\n  Tavimor couldn't find its database files.\n"),
               std::string::npos);
     EXPECT_NE(shown.find("/home/u/.config/tavimor/KPZ.INI"), std::string::npos);

@@ -9,9 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -44,13 +42,25 @@ struct IniLines {
   bool EndsWithNewline = false;
 };
 
+// Read with the system's calls rather than a file stream: the streams' locale set-up would cost
+// the command-line host, which reads its settings once per look-up, more than the reading.
 std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return out.str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
 }
 
 IniLines SplitLines(const std::string& text) {
@@ -223,7 +233,8 @@ bool ParseProfileNumber(const std::string& text, int& value) {
   if (i >= text.size() || DigitValue(text[i]) >= base) return false;
   std::uint32_t result = 0;  // wraps around like the platform's conversion
   while (i < text.size() && DigitValue(text[i]) < base) {
-    result = result * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(DigitValue(text[i]));
+    result =
+        result * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(DigitValue(text[i]));
     ++i;
   }
   if (negative) result = 0u - result;
