@@ -23,6 +23,8 @@ void TDatItem::SetLinksFrom() {
 
 namespace {
 
+// Whether bytes hold a whole record: its words up to their NUL, the link count, the links and
+// the definition up to its closing 0xFF. Then the bytes after them change nothing in reading it.
 bool RecordEndsWithin(std::string_view bytes) {
   const std::size_t words_end = bytes.find('\0');
   if (words_end == std::string_view::npos || words_end + 1 >= bytes.size()) return false;
