@@ -65,20 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"&Entails", "&Hypernyms", "H&yponyms", "&Synonyms"}},
         // Found through its base form: the headers show the base form as stored, the
         // synonyms are inflected like the searched word (a plural with a blank has no form).
+        // The definitions are cat's own, word for word.
         SearchCase{"cats",
-                   Join({
-                       "Noun: cat",
-                       " 1. feline mammal usually having thick soft fur and no "
-                       "ability to roar: domestic cats; wildcats",
-                       " 2. adult male, 1990s slang for a youth or man",
-                       " 3. computerized tomography",
-                       " 4. felid",
-                       " 5. a whip with nine knotted cords",
-                       "",
-                       "Verb: cat",
-                       " 1. eject the contents of the stomach through the mouth",
-                       " 2. beat with a cat-o'-nine-tails",
-                   }),
+                   CatText(),
                    {"bozos", "cat-o'-nine-tailses", "guys", "hombres", "pukes", "scans", "vomits"},
                    {"&Entails", "&Hypernyms", "H&yponyms", "&Synonyms"}},
         SearchCase{
