@@ -46,14 +46,15 @@ TDictData::TDictData(std::unique_ptr<FileStream> stream) : stream_(std::move(str
 std::string_view TDictData::RecordBytes(std::uint64_t position) {
   const auto size = static_cast<std::uint64_t>(file_size_);
   // A record is at most kMaxRecordSize bytes; near the end of the file only what is there.
-  const std::uint64_t room_end =
-      position + std::min<std::uint64_t>(kMaxRecordSize, size - position);
+  // The bytes after the record's room are never looked at: they belong to other records.
+  const auto room =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kMaxRecordSize, size - position));
   for (const Window& w : windows_) {
     if (w.Size == 0 || position < w.Start || position >= w.Start + w.Size) continue;
     const std::string_view bytes(
         window_bytes_.get() + (&w - windows_.data()) * kWindowSize + (position - w.Start),
         static_cast<std::size_t>(w.Start + w.Size - position));
-    if (room_end <= w.Start + w.Size || RecordEndsWithin(bytes)) return bytes;
+    if (room <= bytes.size() || RecordEndsWithin(bytes)) return bytes.substr(0, room);
   }
   if (!window_bytes_)
     window_bytes_ = std::make_unique_for_overwrite<char[]>(kWindowsHeld * kWindowSize);
@@ -67,7 +68,7 @@ std::string_view TDictData::RecordBytes(std::uint64_t position) {
   ++file_reads_;
   w.Start = position;
   w.Size = n;
-  return {at, n};
+  return std::string_view(at, n).substr(0, room);
 }
 
 std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
@@ -81,10 +82,7 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
                       std::to_string(position) + ", at or past its end (" + std::to_string(size) +
                       " bytes)");
 
-  // The bytes after the record's room are never looked at: they belong to other records.
-  const std::string_view held = RecordBytes(position);
-  const std::string_view record = held.substr(
-      0, static_cast<std::size_t>(std::min<std::uint64_t>(kMaxRecordSize, size - position)));
+  const std::string_view record = RecordBytes(position);
   const std::size_t n = record.size();
   ++record_reads_;
 

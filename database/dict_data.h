@@ -76,8 +76,9 @@ class TDictData {
     std::uint64_t Start = 0;
     std::size_t Size = 0;  // 0: not read yet
   };
-  // The bytes from position to the end of a held window that holds the whole record there,
-  // reading a new window when none does.
+  // The bytes of the record's room at position (up to kMaxRecordSize, or to the end of the file)
+  // as far as a held window has them, from a window that holds the whole record there; reads a
+  // new window when none does.
   std::string_view RecordBytes(std::uint64_t position);
 
   std::int64_t file_size_ = 0;

@@ -245,6 +245,7 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
     auto& records = db.Records[pos];
     words_c[pos].resize(records.size());
     gloss_c[pos].resize(records.size());
+    std::vector<std::size_t> record_size(records.size());  // in bytes, as written
     std::uint64_t offset = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
       SenseRecord& r = records[i];
@@ -269,6 +270,7 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
         rep.LinksDropped += n;
         rep.LinksDroppedFrom.push_back({SenseLabel(pos, r), n});
       }
+      record_size[i] = fixed + kLinkSize * r.Links.size();
     }
     for (const std::size_t i : placement[pos]) {
       SenseRecord& r = records[i];
@@ -276,7 +278,7 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
         throw InputError(std::string("the ") + "nvar"[pos] +
                          " section of TAVIMOR.DAT grows past what 24-bit offsets reach");
       r.Offset = static_cast<std::uint32_t>(offset);
-      offset += words_c[pos][i].size() + gloss_c[pos][i].size() + 3 + kLinkSize * r.Links.size();
+      offset += record_size[i];
     }
   }
   std::uint64_t data_size = 0;
