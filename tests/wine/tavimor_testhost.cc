@@ -373,16 +373,18 @@ void MoveCursorBeside(HWND control) {
 
 // Rests the mouse on a control and returns the hint that appears ("" if none does).
 std::string HintOver(HWND control) {
-  MoveCursorBeside(control);
   RECT r{};
   GetWindowRect(control, &r);
   POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  SetCursorPos(centre.x, centre.y);
   POINT client = centre;
   ScreenToClient(control, &client);
   std::string hint;
-  // One move starts the hint's delay; further moves would start it again.
-  for (int round = 0; round < 3 && hint.empty(); ++round) {
+  // One move starts the hint's delay; further moves would start it again. A round that sees no
+  // hint (a busy machine can lose the display's pointer events) leaves the control and comes
+  // back, so that the next one enters it afresh.
+  for (int round = 0; round < 5 && hint.empty(); ++round) {
+    MoveCursorBeside(control);
+    SetCursorPos(centre.x, centre.y);
     // The display's own pointer events may still carry an earlier position.
     POINT now{};
     GetCursorPos(&now);
