@@ -6,6 +6,9 @@
 //   WordNet/GROUP     the same work through WordNet's library: base forms through its
 //                     morphology, then for every part of speech the senses with their glosses
 //                     and words; the ratio of the two is printed after each pair
+//   Floor/GROUP       the file system calls of each search of the group alone (the same
+//                     opens, locks, reads and closes, on the same bytes), recorded from the
+//                     searches and replayed: what a search cannot do without
 //   Piece/...         LookupWord, ReadItem, ExpandText, CompressKey, InflectWordList and the
 //                     relation lists (ShowRelation) of a word with many senses
 //   Senses/...        single words with 1 to about 64 senses, for the cost per sense
@@ -36,6 +39,7 @@
 #include <vector>
 
 #include "bench/sample.h"
+#include "bench/syscall_trace.h"
 #include "bench/wordnet_side.h"
 #include "database/dict_data.h"
 #include "database/file_stream.h"
@@ -184,6 +188,32 @@ void WordNetGroup(benchmark::State& state, const SampleGroup* group) {
   state.counters["found"] = static_cast<double>(found);
   state.counters["senses"] =
       static_cast<double>(senses) / std::max<std::size_t>(1, group->Words.size());
+}
+
+void FloorGroup(benchmark::State& state, const SampleGroup* group) {
+  std::vector<std::vector<FileCall>> traces;
+  std::size_t calls = 0;
+  {
+    auto box = NewWindow();
+    for (const std::string& w : group->Words) {
+      traces.emplace_back();
+      TraceFileCalls(&traces.back());
+      Search(*box, w);
+      TraceFileCalls(nullptr);
+      calls += traces.back().size();
+    }
+  }
+  for (auto _ : state) {
+    for (const std::vector<FileCall>& trace : traces) {
+      if (!ReplayFileCalls(trace)) {
+        state.SkipWithError("a file system call of the recorded searches failed");
+        return;
+      }
+    }
+  }
+  SetPerItem(state, group->Words.size());
+  state.counters["calls"] =
+      static_cast<double>(calls) / std::max<std::size_t>(1, group->Words.size());
 }
 
 // Single words by number of senses: cost per sense.
@@ -500,10 +530,23 @@ class PairReporter : public benchmark::ConsoleReporter {
   // As soon as both runs of a group are in (in either order), the ratio of the pair.
   void PrintPair(const std::string& name) {
     std::string group;
-    for (std::string_view prefix : {"Search/", "WordNet/"})
+    for (std::string_view prefix : {"Search/", "WordNet/", "Floor/"})
       if (name.rfind(prefix, 0) == 0) group = name.substr(prefix.size());
     if (group.empty() || group.find("senses") != std::string::npos) return;
     const auto ours = figures_.find("Search/" + group);
+    const auto floor = figures_.find("Floor/" + group);
+    if (ours != figures_.end() && floor != figures_.end() &&
+        (name.rfind("Floor/", 0) == 0 || name.rfind("Search/", 0) == 0)) {
+      char line[256];
+      std::snprintf(line, sizeof line,
+                    "  >> %-10s Tavimor %s, its file system calls alone %s per search: %.2f times "
+                    "the floor\n",
+                    group.c_str(), FormatSeconds(ours->second.Seconds).c_str(),
+                    FormatSeconds(floor->second.Seconds).c_str(),
+                    ours->second.Seconds / floor->second.Seconds);
+      GetOutputStream() << line;
+    }
+    if (name.rfind("Floor/", 0) == 0) return;
     const auto theirs = figures_.find("WordNet/" + group);
     if (ours == figures_.end() || theirs == figures_.end()) return;
     const double ratio = ours->second.Seconds / theirs->second.Seconds;
@@ -538,6 +581,19 @@ class PairReporter : public benchmark::ConsoleReporter {
         std::snprintf(line, sizeof line, "| Full search, %s (%s) | %s | | |\n", title.c_str(),
                       reads, FormatSeconds(ours->second.Seconds).c_str());
       }
+      out << line;
+    }
+    for (std::string_view group : kGroupNames) {
+      const auto ours = figures_.find("Search/" + std::string(group));
+      const auto floor = figures_.find("Floor/" + std::string(group));
+      if (ours == figures_.end() || floor == figures_.end()) continue;
+      std::snprintf(line, sizeof line,
+                    "| Full search, %s, against its file system calls alone (%.1f calls: opens, "
+                    "locks, reads, closes) | %s | %s | %.2f× the floor |\n",
+                    GroupTitles().at(std::string(group)).c_str(), Counter(floor->second, "calls"),
+                    FormatSeconds(ours->second.Seconds).c_str(),
+                    FormatSeconds(floor->second.Seconds).c_str(),
+                    ours->second.Seconds / floor->second.Seconds);
       out << line;
     }
     struct Piece {
@@ -692,6 +748,9 @@ int Main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
       benchmark::RegisterBenchmark(("WordNet/" + g.Name).c_str(), WordNetGroup, &g)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(("Floor/" + g.Name).c_str(), FloorGroup, &g)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }

@@ -17,7 +17,8 @@ scripts/install-deps.sh build data bench
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" -j "$jobs" --target tavimor_bench tavimor tavimor-peak-rss tavimor_testdb >/dev/null
+cmake --build "$build" -j "$jobs" --target tavimor_bench tavimor tavimor-peak-rss tavimor_testdb \
+  tavimor-process-times tavimor-bench-empty >/dev/null
 
 db=$build/testdb
 work=$(mktemp -d)
@@ -72,6 +73,32 @@ for w in "${words[@]}"; do
     "$w" "$(awk -v a="$ours" 'BEGIN {print a * 1000}')" "$(awk -v b="$theirs" 'BEGIN {print b * 1000}')" \
     "$ours_kib" "$theirs_kib"
 done
+
+echo
+echo "=== Whole processes: tavimor WORD against a static program that does nothing ==="
+# All commands run in turn, round after round (tavimor-process-times), so that the machine's
+# busy moments fall on all of them alike. The programs run from fresh copies in the run's own
+# directory, as an installed program would: a binary just written by the linker lies in the
+# page cache in small pieces, which costs a process start about 0.1 ms more page faults.
+cp "$tavimor" "$work/tavimor"
+cp "$build/bench/tavimor-bench-empty" "$work/empty"
+floor_words=(set cat geese walked "ice cream" plempmoustglain)
+times_args=(--runs=300 --warmup=20 -- "$work/empty")
+for w in "${floor_words[@]}"; do times_args+=(-- "$work/tavimor" --db "$db" "$w"); done
+times_args+=(-- "$work/tavimor" --db "$db" person -- "$work/tavimor" --db "$db" --tab hyponyms person)
+"$build/bench/tavimor-process-times" "${times_args[@]}" | tee "$work/process.tsv"
+# Lines: median µs, fastest µs, page faults, ratio to the empty program, command.
+empty_us=$(awk -F'\t' 'NR==1 {print $1}' "$work/process.tsv")
+empty_faults=$(awk -F'\t' 'NR==1 {print $3}' "$work/process.tsv")
+n=${#floor_words[@]}
+median_ratio=$(sed -n "2,$((n + 1))p" "$work/process.tsv" | cut -f4 | sort -n |
+  awk '{ r[NR] = $1 } END { print (NR % 2) ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
+word_ms=$(sed -n "2,$((n + 1))p" "$work/process.tsv" | awk -F'\t' '{ printf "%s%.2f", (NR > 1 ? ", " : ""), $1 / 1000 }')
+word_faults=$(sed -n "2,$((n + 1))p" "$work/process.tsv" | awk -F'\t' '{ printf "%s%s", (NR > 1 ? ", " : ""), $3 }')
+rows+=("$(awk -v us="$word_ms" -v f="$word_faults" -v e="$empty_us" -v ef="$empty_faults" -v m="$median_ratio" 'BEGIN {
+  printf "| Whole process, `tavimor WORD` (set, cat, geese, walked, ice cream, a non-word) against a static program that does nothing: median times, page faults, median ratio | %s ms; %s faults | %.2f ms; %s faults | %.2f |", us, f, e / 1000, ef, m }')")
+rows+=("$(awk -F'\t' -v n="$n" 'NR == n + 2 { plain = $1 } NR == n + 3 { tab = $1 }
+  END { printf "| Whole process, `tavimor --tab hyponyms person` against `tavimor person` | %.2f ms | %.2f ms | %.2f |", tab / 1000, plain / 1000, tab / plain }' "$work/process.tsv")")
 
 size_of() { local total=0 f; for f in "$@"; do total=$((total + $(stat -c %s "$f"))); done; echo "$total"; }
 ours_bytes=$(size_of "$db/TAVIMOR.IDX" "$db/TAVIMOR.DAT")
