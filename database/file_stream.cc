@@ -17,6 +17,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,13 +105,34 @@ class Win32FileStream final : public FileStream {
 
 #else
 
+class PosixMappedFile final : public MappedFile {
+ public:
+  PosixMappedFile(void* address, std::uint64_t size) : address_(address), size_(size) {}
+  ~PosixMappedFile() override { ::munmap(address_, static_cast<std::size_t>(size_)); }
+  PosixMappedFile(const PosixMappedFile&) = delete;
+  PosixMappedFile& operator=(const PosixMappedFile&) = delete;
+
+  char* Data() override { return static_cast<char*>(address_); }
+  std::uint64_t Size() const override { return size_; }
+  void Seal() override { ::mprotect(address_, static_cast<std::size_t>(size_), PROT_READ); }
+
+ private:
+  void* address_;
+  std::uint64_t size_;
+};
+
 // Holds an exclusive advisory lock for its lifetime, so that a second open of the same file
 // through this class fails, as it does on Windows without sharing.
 class PosixFileStream final : public FileStream {
  public:
   PosixFileStream(int fd, std::string path, std::uint64_t size)
       : fd_(fd), path_(std::move(path)), size_(size) {}
-  ~PosixFileStream() override { ::close(fd_); }  // closing releases the lock
+  ~PosixFileStream() override {
+    // Closing releases the lock, unless a mapping of the file still holds the open file: the
+    // lock belongs to that, so it is given up first.
+    if (mapped_) ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+  }
   PosixFileStream(const PosixFileStream&) = delete;
   PosixFileStream& operator=(const PosixFileStream&) = delete;
 
@@ -141,11 +163,21 @@ class PosixFileStream final : public FileStream {
     }
   }
 
+  std::unique_ptr<MappedFile> Map() override {
+    if (size_ == 0 || size_ > SIZE_MAX) return nullptr;
+    void* address = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE, fd_, 0);
+    if (address == MAP_FAILED) return nullptr;
+    mapped_ = true;
+    return std::make_unique<PosixMappedFile>(address, size_);
+  }
+
  private:
   int fd_;
   std::string path_;
   std::uint64_t size_;
   std::uint64_t position_ = 0;
+  bool mapped_ = false;
 };
 
 #endif

@@ -9,6 +9,17 @@
 
 namespace tavimor {
 
+// A file's bytes mapped into this process, private to it: what the holder changes in them is
+// its own and never reaches the file. Stays valid after the stream it came from is gone.
+class MappedFile {
+ public:
+  virtual ~MappedFile() = default;
+  virtual char* Data() = 0;
+  virtual std::uint64_t Size() const = 0;
+  // From now on the bytes can only be read (changing them then is a fault of the program).
+  virtual void Seal() = 0;
+};
+
 class FileStream {
  public:
   virtual ~FileStream() = default;
@@ -31,6 +42,10 @@ class FileStream {
   virtual void Seek(std::uint64_t position) = 0;
   // Reads exactly count bytes or raises StreamReadError.
   virtual void ReadExact(void* buffer, std::size_t count) = 0;
+  // The whole file mapped into memory, or none where the stream or the platform cannot map it
+  // (the caller then reads). Bytes that are mapped come into memory only when they are first
+  // read, straight from the system's cache of the file, without being copied.
+  virtual std::unique_ptr<MappedFile> Map() { return nullptr; }
 };
 
 // The separator between a directory and a file name on this platform.

@@ -1,6 +1,7 @@
 #include "database/index.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -98,10 +99,9 @@ DatabaseLayout ReadLayout(FileStream& in, std::uint64_t size, const std::string&
 
 // A list as the morphology reads it: what the file holds, up to the first NUL (a list that is
 // shorter than its room in the file is padded with NULs).
-std::string ListText(std::string bytes) {
+std::string_view ListText(std::string_view bytes) {
   const std::size_t nul = bytes.find('\0');
-  if (nul != std::string::npos) bytes.resize(nul);
-  return bytes;
+  return nul == std::string_view::npos ? bytes : bytes.substr(0, nul);
 }
 
 }  // namespace
@@ -153,25 +153,71 @@ TIndex::TIndex(std::string directory, std::unique_ptr<FileStream> stream)
                       std::to_string(size) + " bytes) than its layout (" +
                       std::to_string(layout_.ListsEnd()) + " bytes)");
 
-  prefix_table_.assign(kPrefixTableSize, '\0');
-  in->Seek(0);
-  in->ReadExact(prefix_table_.data(), kPrefixTableSize);
+  if (std::unique_ptr<MappedFile> mapped = in->Map()) {
+    LoadMapped(std::move(mapped));
+  } else {
+    LoadRead(*in);
+  }
+  InstallWordLists(lists_);
+}
 
+// The tables stay where the system maps the file, read-only: only the pages that are read come
+// into memory, and nothing is copied. Each irregular-form list is viewed together with the
+// byte before it, which must be the ";" that the list is read with; where it is not, that byte
+// is set to ";" in this process's copy (the noun list: the byte before it is the last of the
+// buckets, which searches read from the file, never from here), or, when that byte is the
+// last of the list before (which ends there when its room is full), the list is copied.
+void TIndex::LoadMapped(std::unique_ptr<MappedFile> mapped) {
+  // What the lists and this index's prefix table keep alive for as long as either lives.
+  struct Held {
+    std::shared_ptr<MappedFile> Mapping;
+    std::array<std::string, 3> Copies;
+  };
+  auto held = std::make_shared<Held>();
+  char* const bytes = mapped->Data();
   auto lists = std::make_shared<WordLists>();
-  in->Seek(layout_.ListStart);
-  // Each list is read straight into its place, after what goes in front of it.
-  auto read_text = [&](std::string& text, std::string_view front, std::uint32_t count) {
-    text.resize(front.size() + count);
-    std::copy(front.begin(), front.end(), text.begin());
-    in->ReadExact(text.data() + front.size(), count);
-    text = ListText(std::move(text));
+  std::uint64_t at = layout_.ListStart;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string_view room(bytes + at, layout_.ListSizes[i]);
+    if (i == 0) bytes[at - 1] = ';';
+    if (bytes[at - 1] == ';') {
+      lists->Lists[i] = ListText(std::string_view(bytes + at - 1, room.size() + 1));
+    } else {
+      held->Copies[i] = ";" + std::string(ListText(room));
+      lists->Lists[i] = held->Copies[i];
+    }
+    at += layout_.ListSizes[i];
+  }
+  lists->ErEstStems = ListText(std::string_view(bytes + at, layout_.StemListSize));
+  prefix_table_ = std::string_view(bytes, kPrefixTableSize);
+  mapped->Seal();
+  held->Mapping = std::move(mapped);
+  lists->Storage = held;
+  storage_ = std::move(held);
+  lists_ = std::move(lists);
+}
+
+// Read into memory that only the reads fill.
+void TIndex::LoadRead(FileStream& in) {
+  auto table = std::make_shared_for_overwrite<char[]>(kPrefixTableSize);
+  in.Seek(0);
+  in.ReadExact(table.get(), kPrefixTableSize);
+  prefix_table_ = std::string_view(table.get(), kPrefixTableSize);
+  storage_ = std::move(table);
+
+  in.Seek(layout_.ListStart);
+  auto read_text = [&](std::string_view front, std::uint32_t count) {
+    auto text = std::make_unique_for_overwrite<char[]>(front.size() + count);
+    std::copy(front.begin(), front.end(), text.get());
+    in.ReadExact(text.get() + front.size(), count);
+    return std::string(ListText(std::string_view(text.get(), front.size() + count)));
   };
   // Each irregular-form list gets a leading ";" so that even its first entry can be found by
   // searching for ";" + key + TAB.
-  for (int i = 0; i < 3; ++i) read_text(lists->Lists[i], ";", layout_.ListSizes[i]);
-  read_text(lists->ErEstStems, "", layout_.StemListSize);
-  lists_ = std::move(lists);
-  InstallWordLists(lists_);
+  std::array<std::string, 3> lists;
+  for (std::size_t i = 0; i < 3; ++i) lists[i] = read_text(";", layout_.ListSizes[i]);
+  std::string stems = read_text("", layout_.StemListSize);
+  lists_ = WordLists::FromTexts(std::move(lists), std::move(stems));
 }
 
 TIndex::~TIndex() {

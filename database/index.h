@@ -97,13 +97,17 @@ class TIndex {
                 Search& search, bool& found);
   // The bucket's bytes from the cache of this search, or read from the file into it.
   CachedBucket FetchBucket(std::uint32_t start, std::uint32_t length);
+  // The prefix table and the word lists, from the mapped file or read from the stream.
+  void LoadMapped(std::unique_ptr<MappedFile> mapped);
+  void LoadRead(FileStream& in);
   std::uint32_t PrefixEntry(int bucket) const;
   std::string IndexPath() const;
 
   std::string directory_;
   std::uint64_t file_size_ = 0;              // of TAVIMOR.IDX when this index was made
   DatabaseLayout layout_ = kClassicLayout;
-  std::string prefix_table_;                 // kPrefixTableSize bytes
+  std::string_view prefix_table_;            // kPrefixTableSize bytes, in storage_
+  std::shared_ptr<const void> storage_;      // the mapped file, or the table read from it
   std::unique_ptr<FileStream> stream_;       // open between OpenIndex and CloseIndex only
   std::vector<CachedBucket> bucket_cache_;   // buckets read during the open search
   std::uint64_t bucket_reads_ = 0;

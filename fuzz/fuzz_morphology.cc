@@ -14,6 +14,7 @@
 // Nothing here may raise, read outside a list, loop, or give a result that breaks the contract
 // of its operation.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -47,16 +48,16 @@ void CheckKey(std::string_view word) {
 }
 
 // The text that the list operations see: up to the first NUL.
-std::string_view Text(const std::string& list) {
+std::string_view Text(std::string_view list) {
   return std::string_view(list).substr(0, list.find('\0'));
 }
 
-void CheckListOperations(const std::string& list, std::string_view key,
+void CheckListOperations(std::string_view list, std::string_view key,
                          const std::vector<std::uint32_t>& probes) {
   const std::string_view text = Text(list);
   // A copy is no installed list: the operations answer it by scanning its text, and the
   // installed list (which they may answer from indexes) must get the same answers.
-  const std::string copy = list;
+  const std::string copy(list);
   std::vector<std::size_t> positions = {0, 1, text.size(), text.size() + 1, list.size()};
   if (text.size() >= 1) positions.push_back(text.size() - 1);
   for (std::uint32_t p : probes) positions.push_back(p % (list.size() + 4));
@@ -127,7 +128,7 @@ void CheckWord(const std::string& word, const std::vector<std::uint32_t>& probes
   const std::string key = WordKey(word);
   const std::string lower = AsciiLower(word);
   const WordLists& lists = ActiveWordLists();
-  for (const std::string& list : lists.Lists) CheckListOperations(list, key, probes);
+  for (const std::string_view list : lists.Lists) CheckListOperations(list, key, probes);
   // The stem test is a plain substring test of stem + ";" in the stem list's text.
   const std::string_view stems = Text(lists.ErEstStems);
   for (const std::string& stem : {key, word, AsciiUpper(word)}) {
@@ -165,7 +166,8 @@ void CheckWord(const std::string& word, const std::vector<std::uint32_t>& probes
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavimor;
   using namespace tavimor::fuzz;
-  auto lists = std::make_shared<WordLists>();
+  std::array<std::string, 3> texts;
+  std::string stems;
   bool led[3] = {false, false, false};
   std::vector<std::string> words;
   std::optional<std::string> headword;
@@ -174,14 +176,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view names = "NVA";
     const std::string_view raw_names = "nva";
     if (const std::size_t i = names.find(c.Tag); i != std::string_view::npos) {
-      if (!led[i]) lists->Lists[i] += ';';
+      if (!led[i]) texts[i] += ';';
       led[i] = true;
-      lists->Lists[i] += c.Bytes;
+      texts[i] += c.Bytes;
     } else if (const std::size_t j = raw_names.find(c.Tag); j != std::string_view::npos) {
       led[j] = true;
-      lists->Lists[j] += c.Bytes;
+      texts[j] += c.Bytes;
     } else if (c.Tag == 'S') {
-      lists->ErEstStems += c.Bytes;
+      stems += c.Bytes;
     } else if (c.Tag == 'W') {
       words.push_back(c.Bytes);
     } else if (c.Tag == 'H') {
@@ -191,11 +193,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   for (int i = 0; i < 3; ++i)
-    if (!led[i]) lists->Lists[i] = ";";
+    if (!led[i]) texts[i] = ";";
   if (words.empty()) words.emplace_back(reinterpret_cast<const char*>(data), size);
   if (words.size() > 32) words.resize(32);
   if (probes.size() > 32) probes.resize(32);
-  InstallWordLists(lists);
+  InstallWordLists(WordLists::FromTexts(std::move(texts), std::move(stems)));
 
   for (const std::string& word : words) CheckWord(word, probes);
 

@@ -33,7 +33,7 @@ void VerbWholeWord(std::string_view k, CandidateList& list, InflectionKind& kind
     kind = last == 'S' ? ThirdPerson : PastForm;
   } else if (EndsWith(k, "ING")) {  // rule C
     std::string stem = Minus(k, 3);
-    const std::string& verbs = ActiveWordLists().List(IrregularList::Verb);
+    const std::string_view verbs = ActiveWordLists().List(IrregularList::Verb);
     // A listed (irregular) stem such as RID doubles its last letter before -ing, so a
     // single letter before ING rather points to a base with E: try that first.
     if (FindEntry(verbs, stem) != kNoEntry) {
@@ -60,7 +60,7 @@ int VerbBaseCandidates(std::string_view word, CandidateList& list, InflectionKin
     const std::string_view first = word.substr(0, space);
     const std::string rest = WordKey(word.substr(space + 1));
     const std::string first_key = WordKey(first);
-    const std::string& verbs = ActiveWordLists().List(IrregularList::Verb);
+    const std::string_view verbs = ActiveWordLists().List(IrregularList::Verb);
     const std::size_t entry = first_key.empty() ? kNoEntry : FindEntryByValue(verbs, first_key);
     if (entry != kNoEntry) {
       const std::string key = EntryKey(verbs, entry);

@@ -78,7 +78,7 @@ void InflectWordList(std::vector<std::string>& words, InflectionKind kind) {
 std::string PluralForm(std::string_view noun) {
   const std::string k = WordKey(noun);
   if (k.empty()) return {};  // nothing to inflect (no last letter to test)
-  const std::string& nouns = ActiveWordLists().List(IrregularList::Noun);
+  const std::string_view nouns = ActiveWordLists().List(IrregularList::Noun);
   const std::size_t entry = FindEntry(nouns, k);
   if (entry != kNoEntry) return AsciiLower(EntryValue(nouns, entry));
   if (EndsWith(noun, "ing")) return {};
@@ -97,7 +97,7 @@ std::string ComparisonForm(std::string_view adjective, InflectionKind kind) {
   const std::string k = WordKey(adjective);
   if (k.empty()) return {};
 
-  const std::string& adjectives = ActiveWordLists().List(IrregularList::Adjective);
+  const std::string_view adjectives = ActiveWordLists().List(IrregularList::Adjective);
   const std::size_t entry = FindEntry(adjectives, k);
   if (entry != kNoEntry) {
     if (comparative) return AsciiLower(EntryValue(adjectives, entry));
@@ -134,7 +134,7 @@ std::string VerbForm(std::string_view verb, InflectionKind kind) {
   }
   const std::string k = WordKey(verb);
   if (!k.empty()) {
-    const std::string& verbs = ActiveWordLists().List(IrregularList::Verb);
+    const std::string_view verbs = ActiveWordLists().List(IrregularList::Verb);
     int number = 0;
     for (std::size_t entry = FindEntry(verbs, k); entry != kNoEntry;
          entry = FindEntry(verbs, k, entry + 1)) {

@@ -13,15 +13,14 @@ namespace {
 // The text of a list as the operations see it: the string up to its first NUL. The lists
 // are NUL-terminated texts; a NUL inside the loaded bytes (for instance padding of
 // a short list region) ends the text there, as it would for the original C strings.
-std::string_view Text(const std::string& s) {
-  std::string_view v(s);
+std::string_view Text(std::string_view v) {
   std::size_t nul = v.find('\0');
   return nul == std::string_view::npos ? v : v.substr(0, nul);
 }
 
 std::shared_ptr<const WordLists> MakeEmptyLists() {
   auto lists = std::make_shared<WordLists>();
-  for (std::string& list : lists->Lists) list.assign(1, ';');
+  for (std::string_view& list : lists->Lists) list = ";";
   return lists;
 }
 
@@ -136,17 +135,19 @@ void ResetIndexes(const WordLists& lists) {
   x.StemText = Text(lists.ErEstStems);
 }
 
-// Which installed list the string is (0..2), or -1 for any other string.
-int InstalledList(const std::string& list) {
+// Which installed list the text is (0..2), or -1 for any other text.
+int InstalledList(std::string_view list) {
   const Indexes& x = ActiveIndexes();
   if (x.Lists == nullptr) return -1;
-  for (int i = 0; i < 3; ++i)
-    if (&list == &x.Lists->Lists[i]) return i;
+  for (int i = 0; i < 3; ++i) {
+    const std::string_view installed = x.Lists->Lists[i];
+    if (list.data() == installed.data() && list.size() == installed.size()) return i;
+  }
   return -1;
 }
 
 // The text of a list up to its first NUL, without a scan for an installed list.
-std::string_view TextOf(const std::string& list) {
+std::string_view TextOf(std::string_view list) {
   const int i = InstalledList(list);
   return i < 0 ? Text(list) : ActiveIndexes().Texts[static_cast<std::size_t>(i)];
 }
@@ -257,6 +258,20 @@ const StemIndex* StemsOf() {
 
 }  // namespace
 
+std::shared_ptr<WordLists> WordLists::FromTexts(std::array<std::string, 3> lists,
+                                                std::string stems) {
+  struct Texts {
+    std::array<std::string, 3> Lists;
+    std::string Stems;
+  };
+  auto texts = std::make_shared<Texts>(Texts{std::move(lists), std::move(stems)});
+  auto result = std::make_shared<WordLists>();
+  for (std::size_t i = 0; i < 3; ++i) result->Lists[i] = texts->Lists[i];
+  result->ErEstStems = texts->Stems;
+  result->Storage = std::move(texts);
+  return result;
+}
+
 const WordLists& ActiveWordLists() { return *ActiveSlot(); }
 
 void InstallWordLists(std::shared_ptr<const WordLists> lists) {
@@ -264,7 +279,7 @@ void InstallWordLists(std::shared_ptr<const WordLists> lists) {
   ResetIndexes(*ActiveSlot());
 }
 
-std::size_t FindEntry(const std::string& list, std::string_view key, std::size_t start) {
+std::size_t FindEntry(std::string_view list, std::string_view key, std::size_t start) {
   std::string_view text = TextOf(list);
   if (start >= text.size()) return kNoEntry;
   if (const int i = InstalledList(list); i >= 0 && !HoldsSeparator(key)) {
@@ -291,7 +306,7 @@ std::size_t FindEntry(const std::string& list, std::string_view key, std::size_t
   return at == std::string_view::npos ? kNoEntry : at + 1;
 }
 
-std::size_t FindEntryByValue(const std::string& list, std::string_view word) {
+std::size_t FindEntryByValue(std::string_view list, std::string_view word) {
   std::string_view text = TextOf(list);
   if (const int i = InstalledList(list); i >= 0 && !HoldsSeparator(word)) {
     if (const ValueIndex* index = ValuesOf(i)) {
@@ -317,7 +332,7 @@ std::size_t FindEntryByValue(const std::string& list, std::string_view word) {
   return StartIn(text, at);
 }
 
-std::string EntryValue(const std::string& list, std::size_t pos) {
+std::string EntryValue(std::string_view list, std::size_t pos) {
   std::string_view text = TextOf(list);
   if (pos >= text.size()) return {};
   std::string_view piece = text.substr(pos, kMaxEntryLength);
@@ -327,19 +342,19 @@ std::string EntryValue(const std::string& list, std::size_t pos) {
   return std::string(piece.substr(tab + 1));
 }
 
-std::string EntryKey(const std::string& list, std::size_t pos) {
+std::string EntryKey(std::string_view list, std::size_t pos) {
   std::string_view text = TextOf(list);
   if (pos >= text.size()) return {};
   return KeyAt(text, StartIn(text, pos));
 }
 
-std::size_t EntryStart(const std::string& list, std::size_t pos) {
+std::size_t EntryStart(std::string_view list, std::size_t pos) {
   std::string_view text = TextOf(list);
   if (pos >= text.size()) return kNoEntry;
   return StartIn(text, pos);
 }
 
-std::optional<std::string> PreviousEntryKey(const std::string& list, std::size_t pos) {
+std::optional<std::string> PreviousEntryKey(std::string_view list, std::size_t pos) {
   std::string_view text = TextOf(list);
   // The first entry begins right after the leading ";" (position 1); nothing lies before it.
   if (pos <= 1 || pos > text.size()) return std::nullopt;
@@ -347,7 +362,7 @@ std::optional<std::string> PreviousEntryKey(const std::string& list, std::size_t
   return KeyAt(text, StartIn(text, pos - 2));
 }
 
-std::size_t NextEntry(const std::string& list, std::size_t pos) {
+std::size_t NextEntry(std::string_view list, std::size_t pos) {
   std::string_view text = TextOf(list);
   if (pos >= text.size()) return kNoEntry;
   std::size_t semi = text.find(';', pos);
@@ -371,7 +386,7 @@ bool HasErEstStem(std::string_view stem) {
   return HasErEstStemIn(ActiveWordLists().ErEstStems, stem);
 }
 
-bool HasErEstStemIn(const std::string& stems, std::string_view stem) {
+bool HasErEstStemIn(std::string_view stems, std::string_view stem) {
   if (stem.empty()) return false;
   std::string_view text = Text(stems);
   std::string pattern;

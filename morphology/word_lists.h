@@ -6,6 +6,7 @@
 // offset of the first character of its key, just after the ";" before it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -16,12 +17,17 @@ namespace tavimor {
 
 enum class IrregularList { Noun = 0, Verb = 1, Adjective = 2 };
 
-// Library-wide word lists. Filled by the index loader, never changed afterwards.
+// Library-wide word lists. Filled by the index loader, never changed afterwards. The texts
+// live in Storage: the index file mapped into memory, or strings of their own (FromTexts).
 struct WordLists {
-  std::string Lists[3];   // noun, verb, adjective lists, each with its leading ";"
-  std::string ErEstStems; // "STEM;STEM;..." without a leading ";"
+  std::string_view Lists[3];    // noun, verb, adjective lists, each with its leading ";"
+  std::string_view ErEstStems;  // "STEM;STEM;..." without a leading ";"
+  std::shared_ptr<const void> Storage;
 
-  const std::string& List(IrregularList which) const { return Lists[static_cast<int>(which)]; }
+  std::string_view List(IrregularList which) const { return Lists[static_cast<int>(which)]; }
+
+  // Lists that hold their texts themselves.
+  static std::shared_ptr<WordLists> FromTexts(std::array<std::string, 3> lists, std::string stems);
 };
 
 // The lists that the morphology operations read. Until some are installed they are empty
@@ -44,23 +50,23 @@ inline constexpr std::size_t kMaxEntryLength = 70;
 inline constexpr std::size_t kNoEntry = std::string::npos;
 
 // Position of the first entry at or after start whose key equals key, or kNoEntry.
-std::size_t FindEntry(const std::string& list, std::string_view key, std::size_t start = 0);
+std::size_t FindEntry(std::string_view list, std::string_view key, std::size_t start = 0);
 // Position of the first entry whose value equals word (a single word in key form), or kNoEntry.
-std::size_t FindEntryByValue(const std::string& list, std::string_view word);
+std::size_t FindEntryByValue(std::string_view list, std::string_view word);
 // The value of the entry at pos, upper case as stored.
-std::string EntryValue(const std::string& list, std::size_t pos);
+std::string EntryValue(std::string_view list, std::size_t pos);
 // The key of the entry that holds pos, and its start.
-std::string EntryKey(const std::string& list, std::size_t pos);
-std::size_t EntryStart(const std::string& list, std::size_t pos);
+std::string EntryKey(std::string_view list, std::size_t pos);
+std::size_t EntryStart(std::string_view list, std::size_t pos);
 // Key of the entry just before the one at pos; nullopt for the first entry of the list.
-std::optional<std::string> PreviousEntryKey(const std::string& list, std::size_t pos);
+std::optional<std::string> PreviousEntryKey(std::string_view list, std::size_t pos);
 // Position of the entry that follows the one holding pos (just after the ";" that closes
 // it), or kNoEntry when that entry is the last one of the list.
-std::size_t NextEntry(const std::string& list, std::size_t pos);
+std::size_t NextEntry(std::string_view list, std::size_t pos);
 // True when ErEstStems holds stem + ";" anywhere (a substring test, not anchored). An empty
 // stem is never listed.
 bool HasErEstStem(std::string_view stem);
 // The same test on the text stems, by a plain scan.
-bool HasErEstStemIn(const std::string& stems, std::string_view stem);
+bool HasErEstStemIn(std::string_view stems, std::string_view stem);
 
 }  // namespace tavimor

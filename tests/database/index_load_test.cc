@@ -59,6 +59,41 @@ TEST(IndexLoadTest, ReadsTheTrailerLayoutAndInstallsTheLists) {
   EXPECT_EQ(ActiveWordLists().List(IrregularList::Verb), ";");
 }
 
+// A file is mapped and viewed in place; bytes in memory are read. Both give the same lists,
+// with and without a layout trailer, and the mapping leaves the file as it was (the ";" in
+// front of the noun list is set in the process's own copy of the page).
+TEST(IndexLoadTest, MappedAndReadIndexesGiveTheSameLists) {
+  for (const auto mode : {fixture::LayoutMode::kTrailer, fixture::LayoutMode::kClassic}) {
+    SCOPED_TRACE(mode == fixture::LayoutMode::kClassic ? "classic layout" : "trailer");
+    TempDir dir;
+    FixtureDb db = SmallDb();
+    db.SetLayoutMode(mode);
+    db.WriteTo(dir.Path());
+    const std::string bytes = fixture::ReadFileBytes(dir.File("TAVIMOR.IDX"));
+    auto texts = [] {
+      const WordLists& lists = ActiveWordLists();
+      return std::vector<std::string>{std::string(lists.Lists[0]), std::string(lists.Lists[1]),
+                                      std::string(lists.Lists[2]),
+                                      std::string(lists.ErEstStems)};
+    };
+    std::vector<std::string> mapped, read;
+    {
+      auto index = fixture::LoadIndex(dir.Path());
+      mapped = texts();
+      index->OpenIndex();
+      EXPECT_TRUE(Found(*index, "zzz"));
+      index->CloseIndex();
+    }
+    EXPECT_EQ(fixture::ReadFileBytes(dir.File("TAVIMOR.IDX")), bytes);
+    {
+      TIndex index(dir.Path(), FileStream::FromBytes(bytes));
+      read = texts();
+    }
+    EXPECT_EQ(mapped, read);
+    EXPECT_EQ(mapped[0], ";CHILD\tCHILDREN;");
+  }
+}
+
 TEST(IndexLoadTest, DestroyingAnOlderIndexKeepsTheNewerLists) {
   TempDir first_dir, second_dir;
   SmallDb().WriteTo(first_dir.Path());

@@ -31,7 +31,7 @@ class RealWordListsTest : public ::testing::Test {
     index_ = std::make_unique<TIndex>(TAVIMOR_TESTDB_DIR, FileStream::FromBytes(bytes.str()));
     // The first few questions of each kind are answered by a scan; these build the indexes.
     for (int n = 0; n <= kScansBeforeIndex; ++n) {
-      for (const std::string& list : ActiveWordLists().Lists) {
+      for (const std::string_view list : ActiveWordLists().Lists) {
         FindEntry(list, "NOT A KEY");
         FindEntryByValue(list, "NOT A VALUE");
       }
@@ -44,12 +44,12 @@ class RealWordListsTest : public ::testing::Test {
 };
 
 // The keys and values of a list, each with the words one letter longer and shorter.
-std::vector<std::string> WordsOf(const std::string& list) {
+std::vector<std::string> WordsOf(std::string_view list) {
   std::set<std::string> words = {"", "A", "ZZZZ"};
   std::size_t start = 1;
   while (start < list.size()) {
     const std::size_t semi = list.find(';', start);
-    const std::string entry = list.substr(start, semi - start);
+    const std::string entry(list.substr(start, semi - start));
     const std::size_t tab = entry.find('\t');
     for (const std::string& w : {entry.substr(0, tab), entry.substr(tab + 1)}) {
       words.insert(w);
@@ -64,8 +64,8 @@ std::vector<std::string> WordsOf(const std::string& list) {
 
 TEST_F(RealWordListsTest, IndexesAnswerAsTheScanOfEachList) {
   for (int i = 0; i < 3; ++i) {
-    const std::string& installed = ActiveWordLists().Lists[i];
-    const std::string copy = installed;
+    const std::string_view installed = ActiveWordLists().Lists[i];
+    const std::string copy(installed);
     ASSERT_GT(installed.size(), 1u) << "list " << i << " is empty";
     for (const std::string& w : WordsOf(installed)) {
       SCOPED_TRACE("list " + std::to_string(i) + ", word '" + w + "'");
@@ -90,7 +90,7 @@ TEST_F(RealWordListsTest, IndexesAnswerAsTheScanOfEachList) {
 }
 
 TEST_F(RealWordListsTest, StemIndexAnswersAsTheScan) {
-  const std::string stems = ActiveWordLists().ErEstStems;
+  const std::string stems(ActiveWordLists().ErEstStems);
   ASSERT_FALSE(stems.empty());
   // Every piece of the text up to eight characters long, at every position, and the stems of
   // the comparatives of the adjective list.

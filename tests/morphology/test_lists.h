@@ -28,12 +28,10 @@ struct ListSpec {
 };
 
 inline std::shared_ptr<WordLists> MakeWordLists(const ListSpec& spec) {
-  auto lists = std::make_shared<WordLists>();
-  lists->Lists[0] = MakeList(spec.nouns);
-  lists->Lists[1] = MakeList(spec.verbs);
-  lists->Lists[2] = MakeList(spec.adjectives);
-  for (const std::string& stem : spec.stems) lists->ErEstStems += stem + ";";
-  return lists;
+  std::string stems;
+  for (const std::string& stem : spec.stems) stems += stem + ";";
+  return WordLists::FromTexts(
+      {MakeList(spec.nouns), MakeList(spec.verbs), MakeList(spec.adjectives)}, std::move(stems));
 }
 
 inline void Install(const ListSpec& spec) { InstallWordLists(MakeWordLists(spec)); }

@@ -22,7 +22,7 @@ using WordListsIndexTest = MorphologyTest;
 // questions of each kind are answered by a scan.
 void BuildIndexes() {
   for (int n = 0; n <= kScansBeforeIndex; ++n) {
-    for (const std::string& list : ActiveWordLists().Lists) {
+    for (const std::string_view list : ActiveWordLists().Lists) {
       FindEntry(list, "NOT A KEY");
       FindEntryByValue(list, "NOT A VALUE");
     }
@@ -31,8 +31,8 @@ void BuildIndexes() {
 }
 
 // Every question the callers can ask, on the installed list and on its copy.
-void ExpectSameAnswers(const std::string& installed, const std::vector<std::string>& words) {
-  const std::string copy = installed;
+void ExpectSameAnswers(std::string_view installed, const std::vector<std::string>& words) {
+  const std::string copy(installed);
   for (const std::string& w : words) {
     SCOPED_TRACE("word '" + w + "'");
     for (std::size_t start = 0; start <= installed.size() + 1; ++start)
@@ -71,12 +71,7 @@ TEST_F(WordListsIndexTest, DamagedAndUnsortedListsAnswerAsTheirScan) {
                                           "GO;",  "GO\tWENT", "WENT;GO", "NONE"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto lists = std::make_shared<WordLists>();
-    lists->Lists[0] = c.text;
-    lists->Lists[1] = c.text;
-    lists->Lists[2] = ";";
-    lists->ErEstStems = c.text;
-    InstallWordLists(lists);
+    InstallWordLists(WordLists::FromTexts({c.text, c.text, ";"}, c.text));
     BuildIndexes();
     ExpectSameAnswers(ActiveWordLists().Lists[0], words);
     ExpectSameAnswers(ActiveWordLists().Lists[1], words);
@@ -102,12 +97,12 @@ TEST_F(WordListsIndexTest, StemsAreFoundAsTailsOfItems) {
 TEST_F(WordListsIndexTest, NewListsReplaceTheIndexes) {
   testing::Install({.verbs = {{"GO", "WENT"}}, .stems = {"TALL"}});
   BuildIndexes();
-  const std::string& first = ActiveWordLists().List(IrregularList::Verb);
+  const std::string_view first = ActiveWordLists().List(IrregularList::Verb);
   EXPECT_EQ(FindEntry(first, "GO"), 1u);
   EXPECT_TRUE(HasErEstStem("TALL"));
   testing::Install({.verbs = {{"BE", "WAS"}, {"GO", "WENT"}}, .stems = {"LARG"}});
   BuildIndexes();
-  const std::string& second = ActiveWordLists().List(IrregularList::Verb);
+  const std::string_view second = ActiveWordLists().List(IrregularList::Verb);
   EXPECT_EQ(FindEntry(second, "GO"), second.find(";GO\t") + 1);
   EXPECT_EQ(FindEntryByValue(second, "WAS"), 1u);
   EXPECT_FALSE(HasErEstStem("TALL"));

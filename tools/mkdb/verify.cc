@@ -316,7 +316,7 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
   // ---- The lists obey the layout and the order -------------------------------------------
   const WordLists& lists = ActiveWordLists();
   for (int k = 0; k < 3; ++k) {
-    const std::string& text = lists.Lists[k];
+    const std::string_view text = lists.Lists[k];
     const char* name = k == 0 ? "noun list" : k == 1 ? "verb list" : "adjective list";
     c.Check(text == ";" + ListText(expected.Lists[k]),
             [&] { return std::string(name) + ": loaded text differs from the built one"; });
@@ -331,7 +331,8 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
         well_formed = false;
         break;
       }
-      entries.push_back({text.substr(pos, tab - pos), text.substr(tab + 1, end - tab - 1)});
+      entries.push_back({std::string(text.substr(pos, tab - pos)),
+                         std::string(text.substr(tab + 1, end - tab - 1))});
       starts.push_back(pos);
       pos = end + 1;
     }
@@ -386,7 +387,7 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
         c.Fail("ErEstStems: last stem without ';'");
         break;
       }
-      const std::string stem = lists.ErEstStems.substr(pos, end - pos);
+      const std::string stem(lists.ErEstStems.substr(pos, end - pos));
       c.Check(!stem.empty() && stem > prev &&
                   std::all_of(stem.begin(), stem.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }),
               [&] { return "ErEstStems: bad or unsorted stem " + stem; });
