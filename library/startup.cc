@@ -91,6 +91,15 @@ bool ShutdownRegistered() { return g_shutdown_registered; }
 void Startup() {
   ui::Platform& platform = ui::CurrentPlatform();
   LibraryState& lib = Library();
+  // The settings below come from one reading of the file.
+  struct Held {
+    ui::Platform& platform;
+    explicit Held(ui::Platform& p) : platform(p) { platform.HoldSettings(kSettingsFile); }
+    ~Held() { platform.ReleaseSettings(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+  };
+  std::optional<Held> held(std::in_place, platform);
   auto read_int = [&](const char* key) {
     return platform.GetProfileInt(kSettingsSection, key, 0, kSettingsFile);
   };
@@ -102,6 +111,7 @@ void Startup() {
   lib.StartPosY = read_int(kKeyStartPosY);
   std::string directory = platform.GetProfileString(kSettingsSection, kKeyDirectory, "",
                                                     kDirectorySettingBuffer, kSettingsFile);
+  held.reset();
 
   std::unique_ptr<FileStream> index_file;
   if (g_directory_override) {

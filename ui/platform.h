@@ -45,6 +45,11 @@ class Platform {
   // Returns false when the write failed (callers may ignore it).
   virtual bool WriteProfileString(const std::string& section, const std::string& key,
                                   const std::string& value, const std::string& file) = 0;
+  // Several settings read in a row (start-up reads half a dozen): from HoldSettings to
+  // ReleaseSettings the platform may answer the reads of file from one reading of it. Writes
+  // in between are seen by the reads after them. By default every read reads the file.
+  virtual void HoldSettings(const std::string& file) { (void)file; }
+  virtual void ReleaseSettings() {}
 
   // Full file name of the host process's executable, at most limit - 1 characters; nullopt on
   // failure.

@@ -62,15 +62,55 @@ int StringList::Add(const std::string& s) {
   return index;
 }
 
+void StringList::SortOnce(std::vector<std::string>& items) {
+  // Among entries equal but for case, the stable sort keeps the order in which they came, and
+  // the first of them stays: what adding them one by one keeps.
+  const auto less = [](const std::string& a, const std::string& b) { return Compare(a, b) < 0; };
+  std::stable_sort(items.begin(), items.end(), less);
+  const auto equal = [](const std::string& a, const std::string& b) { return Compare(a, b) == 0; };
+  items.erase(std::unique(items.begin(), items.end(), equal), items.end());
+}
+
 void StringList::AddStrings(const std::vector<std::string>& items) {
-  for (const auto& s : items) Add(s);
+  // A few entries go to their places one by one; more are sorted once and merged with the
+  // list, where an entry the list holds already keeps its place.
+  if (!sorted_ || items.size() < 8) {
+    for (const auto& s : items) Add(s);
+    return;
+  }
+  std::vector<std::string> added = items;
+  SortOnce(added);
+  if (items_.empty()) {
+    items_ = std::move(added);
+    return;
+  }
+  std::vector<std::string> merged;
+  merged.reserve(items_.size() + added.size());
+  std::size_t i = 0, j = 0;
+  while (i < items_.size() && j < added.size()) {
+    const int order = Compare(items_[i], added[j]);
+    if (order <= 0) {
+      if (order == 0) ++j;
+      merged.push_back(std::move(items_[i++]));
+    } else {
+      merged.push_back(std::move(added[j++]));
+    }
+  }
+  for (; i < items_.size(); ++i) merged.push_back(std::move(items_[i]));
+  for (; j < added.size(); ++j) merged.push_back(std::move(added[j]));
+  items_ = std::move(merged);
 }
 
 void StringList::Assign(const std::vector<std::string>& items) {
   // items may be our own Items(); copy before clearing.
   std::vector<std::string> copy = items;
   Clear();
-  AddStrings(copy);
+  if (sorted_) {
+    SortOnce(copy);
+    items_ = std::move(copy);
+    return;
+  }
+  items_ = std::move(copy);
 }
 
 const std::string& StringList::operator[](int index) const {

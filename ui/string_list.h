@@ -27,6 +27,9 @@ class StringList {
 
   // Case-insensitive ordering as the list uses it (ASCII letters folded).
   static int Compare(std::string_view a, std::string_view b);
+  // items as a sorted list holds them after adding them one by one: sorted, and of entries
+  // equal but for case only the first.
+  static void SortOnce(std::vector<std::string>& items);
 
  private:
   bool sorted_;

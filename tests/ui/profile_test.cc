@@ -217,5 +217,33 @@ TEST(ProfileTest, TheSettingsDirectoryFollowsTheEnvironment) {
   }
 }
 
+// Held settings come from one reading of the file: a change made behind the platform's back is
+// seen only once they are released, a write through the platform at once; other files are
+// read as ever.
+TEST(ProfileTest, HeldSettingsAreReadOnceAndSeeTheirOwnWrites) {
+  TempDir dir;
+  ScopedEnv windir("TAVIMOR_WINDIR", dir.Path().c_str());
+  HeadlessPlatform platform;
+  const std::string path = dir.Path() + "/KPZ.INI";
+  WriteFile(path, "[Tavimor]\nOn Top=1\nDirectory=/db\n");
+  platform.HoldSettings("KPZ.INI");
+  WriteFile(path, "[Tavimor]\nOn Top=2\n");
+  EXPECT_EQ(platform.GetProfileInt("Tavimor", "On Top", 0, "KPZ.INI"), 1);
+  EXPECT_EQ(platform.GetProfileString("Tavimor", "Directory", "", 256, "KPZ.INI"), "/db");
+  WriteFile(dir.Path() + "/OTHER.INI", "[Tavimor]\nOn Top=5\n");
+  EXPECT_EQ(platform.GetProfileInt("Tavimor", "On Top", 0, "OTHER.INI"), 5);
+  EXPECT_TRUE(platform.WriteProfileString("Tavimor", "Roots Only", "1", "KPZ.INI"));
+  EXPECT_EQ(platform.GetProfileInt("Tavimor", "Roots Only", 0, "KPZ.INI"), 1);
+  EXPECT_EQ(platform.GetProfileInt("Tavimor", "On Top", 0, "KPZ.INI"), 2);  // read anew
+  WriteFile(path, "[Tavimor]\nOn Top=3\n");
+  platform.ReleaseSettings();
+  EXPECT_EQ(platform.GetProfileInt("Tavimor", "On Top", 0, "KPZ.INI"), 3);
+  // A file that is missing while held reads as missing.
+  std::filesystem::remove(path);
+  platform.HoldSettings("KPZ.INI");
+  EXPECT_EQ(platform.GetProfileInt("Tavimor", "On Top", 7, "KPZ.INI"), 7);
+  platform.ReleaseSettings();
+}
+
 }  // namespace
 }  // namespace ui::headless

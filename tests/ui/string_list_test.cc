@@ -50,6 +50,32 @@ TEST(StringListTest, AddKeepsOrderOrSortsAndDropsCaseDuplicates) {
   }
 }
 
+// Many entries at once are sorted once and merged, rather than added one by one; the list must
+// come out as the one-by-one adding leaves it, case spellings included, whatever it held.
+TEST(StringListTest, ManyAtOnceGiveWhatAddingOneByOneGives) {
+  const Items spellings = {"walk", "Walk", "WALK", "amble", "Amble", "stroll", "ice cream",
+                           "ice_cream", "icebox", "a", "A", "z", "", "take a walk", "Walker"};
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 200; ++round) {
+    Items held, added;
+    for (unsigned n = next() % 12; n > 0; --n) held.push_back(spellings[next() % spellings.size()]);
+    for (unsigned n = next() % 40; n > 0; --n)
+      added.push_back(spellings[next() % spellings.size()]);
+    StringList one_by_one(true), at_once(true), assigned(true);
+    for (const auto& s : held) one_by_one.Add(s), at_once.Add(s);
+    for (const auto& s : added) one_by_one.Add(s);
+    at_once.AddStrings(added);
+    EXPECT_EQ(at_once.Items(), one_by_one.Items()) << "round " << round;
+    Items all = held;
+    all.insert(all.end(), added.begin(), added.end());
+    assigned.Assign(all);
+    EXPECT_EQ(assigned.Items(), one_by_one.Items()) << "round " << round;
+    StringList::SortOnce(all);
+    EXPECT_EQ(all, one_by_one.Items()) << "round " << round;
+  }
+}
+
 TEST(StringListTest, AddReturnsTheIndexOfTheEntry) {
   StringList sorted(true);
   EXPECT_EQ(sorted.Add("m"), 0);

@@ -77,13 +77,29 @@ std::string HeadlessPlatform::SettingsFilePath(const std::string& file) const {
 
 int HeadlessPlatform::GetProfileInt(const std::string& section, const std::string& key,
                                     int default_value, const std::string& file) {
-  return ReadProfileInt(SettingsFilePath(file), section, key, default_value);
+  const std::string path = SettingsFilePath(file);
+  if (path == held_settings_path_)
+    return ReadProfileIntIn(held_settings_text_, section, key, default_value);
+  return ReadProfileInt(path, section, key, default_value);
 }
 
 std::string HeadlessPlatform::GetProfileString(const std::string& section, const std::string& key,
                                                const std::string& default_value,
                                                std::size_t buffer_size, const std::string& file) {
-  return ReadProfileString(SettingsFilePath(file), section, key, default_value, buffer_size);
+  const std::string path = SettingsFilePath(file);
+  if (path == held_settings_path_)
+    return ReadProfileStringIn(held_settings_text_, section, key, default_value, buffer_size);
+  return ReadProfileString(path, section, key, default_value, buffer_size);
+}
+
+void HeadlessPlatform::HoldSettings(const std::string& file) {
+  held_settings_path_ = SettingsFilePath(file);
+  held_settings_text_ = ReadProfileText(*held_settings_path_);
+}
+
+void HeadlessPlatform::ReleaseSettings() {
+  held_settings_path_.reset();
+  held_settings_text_.reset();
 }
 
 bool HeadlessPlatform::WriteProfileString(const std::string& section, const std::string& key,
@@ -94,7 +110,9 @@ bool HeadlessPlatform::WriteProfileString(const std::string& section, const std:
     std::error_code ec;
     std::filesystem::create_directories(SettingsDirectory(), ec);
   }
-  return WriteProfileStringToFile(path, section, key, value);
+  const bool written = WriteProfileStringToFile(path, section, key, value);
+  if (path == held_settings_path_) held_settings_text_ = ReadProfileText(path);
+  return written;
 }
 
 // ---- Files and the host program ----

@@ -56,6 +56,8 @@ class HeadlessPlatform : public Platform {
   std::string GetProfileString(const std::string& section, const std::string& key,
                                const std::string& default_value, std::size_t buffer_size,
                                const std::string& file) override;
+  void HoldSettings(const std::string& file) override;
+  void ReleaseSettings() override;
   bool WriteProfileString(const std::string& section, const std::string& key,
                           const std::string& value, const std::string& file) override;
   // The running program (/proc/self/exe) unless SetHostExecutablePath overrides it. A name that
@@ -133,6 +135,9 @@ class HeadlessPlatform : public Platform {
   std::optional<std::string> host_path_;
   bool clipboard_fails_ = false;
   bool profile_writes_enabled_ = true;
+  // The settings file held by HoldSettings, and its text as read then (none: no such file).
+  std::optional<std::string> held_settings_path_;
+  std::optional<std::string> held_settings_text_;
   std::string clipboard_;
 
   std::vector<MessageBoxRecord> message_boxes_;

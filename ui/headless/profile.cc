@@ -133,9 +133,8 @@ int FindKey(const IniLines& ini, int header, std::string_view key) {
   return -1;
 }
 
-std::optional<std::string> LookUp(const std::string& path, const std::string& section,
-                                  const std::string& key) {
-  const auto text = ReadFile(path);
+std::optional<std::string> LookUp(const std::optional<std::string>& text,
+                                  const std::string& section, const std::string& key) {
   if (!text) return std::nullopt;
   const IniLines ini = SplitLines(*text);
   const int header = FindSection(ini, section);
@@ -242,11 +241,19 @@ bool ParseProfileNumber(const std::string& text, int& value) {
   return true;
 }
 
+std::optional<std::string> ReadProfileText(const std::string& path) { return ReadFile(path); }
+
 std::string ReadProfileString(const std::string& path, const std::string& section,
                               const std::string& key, const std::string& default_value,
                               std::size_t buffer_size) {
+  return ReadProfileStringIn(ReadFile(path), section, key, default_value, buffer_size);
+}
+
+std::string ReadProfileStringIn(const std::optional<std::string>& text, const std::string& section,
+                                const std::string& key, const std::string& default_value,
+                                std::size_t buffer_size) {
   std::string result;
-  if (auto found = LookUp(path, section, key)) {
+  if (auto found = LookUp(text, section, key)) {
     result = *found;
   } else {
     result = default_value;
@@ -259,7 +266,12 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
 
 int ReadProfileInt(const std::string& path, const std::string& section, const std::string& key,
                    int default_value) {
-  const auto found = LookUp(path, section, key);
+  return ReadProfileIntIn(ReadFile(path), section, key, default_value);
+}
+
+int ReadProfileIntIn(const std::optional<std::string>& text, const std::string& section,
+                     const std::string& key, int default_value) {
+  const auto found = LookUp(text, section, key);
   if (!found || found->empty()) return default_value;
   int value = 0;
   return ParseProfileNumber(*found, value) ? value : default_value;

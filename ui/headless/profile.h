@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace ui::headless {
@@ -32,6 +33,16 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
 // does not start with a number reads as default_value.
 int ReadProfileInt(const std::string& path, const std::string& section, const std::string& key,
                    int default_value);
+
+// The text of a settings file, read once for several reads in a row; nullopt when there is no
+// such file or it cannot be read. The two functions after it read from such a text exactly as
+// the two above read from the file.
+std::optional<std::string> ReadProfileText(const std::string& path);
+std::string ReadProfileStringIn(const std::optional<std::string>& text, const std::string& section,
+                                const std::string& key, const std::string& default_value,
+                                std::size_t buffer_size);
+int ReadProfileIntIn(const std::optional<std::string>& text, const std::string& section,
+                     const std::string& key, int default_value);
 
 // Sets key = value in section, creating the file (not its directory) when it is missing. A line
 // end inside value would break the file apart, so the value is cut before the first CR or LF.
