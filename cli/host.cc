@@ -14,6 +14,7 @@
 #include "ui/errors.h"
 #include "ui/headless/headless_platform.h"
 #include "ui/headless/user_actions.h"
+#include "ui/scope_exit.h"
 
 namespace tavimor::cli {
 
@@ -188,12 +189,10 @@ void PrintWindowJson(TDictBox& w, TextOut& out) {
 int RunHost(const Options& options, LineIn& in, TextOut& out, TextOut& err, bool interactive) {
   ui::headless::HeadlessPlatform platform;
   ui::SetPlatform(&platform);
-  struct Restore {
-    ~Restore() {
-      SetDatabaseDirectoryOverride(std::nullopt);
-      ui::SetPlatform(nullptr);
-    }
-  } restore;
+  const ui::ScopeExit restore([] {
+    SetDatabaseDirectoryOverride(std::nullopt);
+    ui::SetPlatform(nullptr);
+  });
 
   // Message boxes come to the terminal; any of them during the run means a failure.
   int message_boxes = 0;
@@ -219,9 +218,7 @@ int RunHost(const Options& options, LineIn& in, TextOut& out, TextOut& err, bool
     err << "tavimor: cannot open the database: " << e.what() << "\n";
     return kExitError;
   }
-  struct ShutdownAtEnd {
-    ~ShutdownAtEnd() { Shutdown(); }
-  } shutdown_at_end;
+  const ui::ScopeExit shutdown_at_end([] { Shutdown(); });
 
   // This run only: the settings on disk stay as they are (the window would otherwise store
   // its position when it goes).

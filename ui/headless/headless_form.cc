@@ -5,6 +5,7 @@
 
 #include "ui/errors.h"
 #include "ui/headless/headless_platform.h"
+#include "ui/scope_exit.h"
 
 namespace ui::headless {
 
@@ -617,14 +618,11 @@ int HeadlessForm::ShowModal() {
   modal_result_ = mrNone;
   in_modal_ = true;
   platform_.PushModal(this);
-  struct EndModal {
-    HeadlessForm& form;
-    ~EndModal() {
-      form.in_modal_ = false;
-      form.Hide();
-      form.platform_.PopModal(&form);
-    }
-  } end_modal{*this};
+  const ScopeExit end_modal([this] {
+    in_modal_ = false;
+    Hide();
+    platform_.PopModal(this);
+  });
 
   visible_ = true;
   FocusFirst();
