@@ -15,6 +15,7 @@
 #include "morphology/word_key.h"
 #include "ui/errors.h"
 #include "ui/platform.h"
+#include "ui/scope_exit.h"
 
 namespace tavimor {
 
@@ -39,6 +40,14 @@ bool IsKeyLetters(const std::string& key, bool allow_comma) {
   return std::all_of(key.begin(), key.end(), [allow_comma](char c) {
     return (c >= 'A' && c <= 'Z') || (allow_comma && c == ',');
   });
+}
+
+// Sets the flag for the life of the returned guard, then puts back the value it had: while it is
+// set, a tab change that the program itself makes is not taken for the user's pick.
+auto UpdatingScope(bool& flag) {
+  const bool was = flag;
+  flag = true;
+  return ui::ScopeExit([&flag, was] { flag = was; });
 }
 
 bool BeginsWithBlank(const std::string& line) { return !line.empty() && line[0] == ' '; }
@@ -78,16 +87,6 @@ std::uint64_t RecordPosition(int pos, std::uint32_t offset) {
   return std::uint64_t{TheIndex().Layout().PosSectionStart[static_cast<std::size_t>(pos)]} + offset;
 }
 
-// Builds a control spec in one line.
-ui::ControlSpec Spec(std::string name, ui::Rect bounds, int tab_order = -1, bool tab_stop = true) {
-  ui::ControlSpec spec;
-  spec.Name = std::move(name);
-  spec.Bounds = bounds;
-  spec.TabOrder = tab_order;
-  spec.TabStop = tab_stop;
-  return spec;
-}
-
 }  // namespace
 
 std::string_view DirectClassName(char class_letter) {
@@ -116,195 +115,6 @@ std::string_view DirectClassName(char class_letter) {
 // =============================================================================================
 // Construction and destruction
 // =============================================================================================
-
-TDictBox::TDictBox() {
-  ui::FormSpec fs;
-  fs.Name = "DictBox";
-  fs.Caption = "Tavimor";
-  fs.Border = ui::BorderStyle::Single;
-  fs.MinimizeBox = true;
-  fs.Position = ui::Placement::Default;
-  fs.ClientWidth = 439;
-  fs.ClientHeight = 308;
-  fs.FormFont = ui::Font{"System", 13};
-  fs.Ctl3D = false;
-  fs.HelpContext = 11;
-  fs.KeyPreview = true;
-  form_ = ui::CurrentPlatform().CreateForm(fs);
-  ui::Form& f = *form_;
-
-  // ---- Controls ----
-  Word = &f.AddLabel(Spec("Word", {8, 16, 55, 16}, -1, false), "Loo&k up:");
-
-  {
-    ui::ControlSpec s = Spec("KeyWord", {72, 8, 265, 24}, 0);
-    KeyWord = &f.AddComboBox(s, 16);
-    KeyWord->SetMaxLength(40);
-  }
-  Word->SetFocusControl(KeyWord);
-
-  {
-    ui::ControlSpec s = Spec("DefBox", {8, 40, 329, 89}, 2);
-    s.Ctl3D = true;
-    s.Border = true;
-    DefBox = &f.AddMemo(s, /*read_only=*/true, /*vertical_scroll=*/true, /*word_wrap=*/true,
-                        /*keep_selection_visible=*/true, /*arrow_cursor=*/true);
-  }
-  {
-    ui::ControlSpec s = Spec("ViewTabs", {8, 130, 329, 175}, 1, /*tab_stop=*/false);
-    s.HasFont = true;
-    s.ControlFont = ui::Font{"MS Sans Serif", 11};
-    ViewTabs = &f.AddTabControl(s, /*multi_line=*/true);
-    ViewTabs->SetTabs({""});  // one empty tab, selected, until the first search
-    ViewTabs->SetTabIndex(0);
-  }
-  {
-    ui::ControlSpec s = Spec("Synonyms", {4, 24, 321, 144}, 0);
-    s.Parent = ViewTabs;
-    s.HasFont = true;
-    s.ControlFont = ui::Font{"System", 13};
-    s.Ctl3D = true;
-    s.Border = false;
-    Synonyms = &f.AddListBox(s, 16);
-  }
-
-  struct PosButtonSpec {
-    ui::SpeedButton** field;
-    const char* name;
-    int top;
-    ui::Glyph glyph;
-    const char* hint;
-  };
-  const PosButtonSpec pos_buttons[] = {
-      {&NounButton, "NounButton", 136, ui::Glyph::LetterN, "Show nouns"},
-      {&VerbButton, "VerbButton", 160, ui::Glyph::LetterV, "Show verbs"},
-      {&AdjButton, "AdjButton", 184, ui::Glyph::LetterA, "Show adjectives"},
-      {&AdvButton, "AdvButton", 208, ui::Glyph::LetterR, "Show adverbs"},
-  };
-  for (std::size_t p = 0; p < std::size(pos_buttons); ++p) {
-    const PosButtonSpec& b = pos_buttons[p];
-    ui::ControlSpec s = Spec(b.name, {344, b.top, 21, 21}, -1, false);
-    s.Hint = b.hint;
-    s.Enabled = false;
-    *b.field = &f.AddSpeedButton(s, b.glyph, /*group=*/1);
-    pos_buttons_[p] = *b.field;
-  }
-
-  {
-    ui::ControlSpec s = Spec("SearchButton", {344, 8, 89, 25}, 5);
-    s.Hint = "Search for word";
-    s.Enabled = false;
-    SearchButton = &f.AddButton(s, "Search", ui::Glyph::Books);
-    SearchButton->SetDefault(true);
-  }
-  {
-    ui::ControlSpec s = Spec("CopyButton", {344, 248, 89, 25}, 3);
-    s.Hint = "Copy selected text to clipboard";
-    s.Enabled = false;
-    CopyButton = &f.AddButton(s, "&Copy", ui::Glyph::Clipboard);
-  }
-  CloseButton = &f.AddButton(Spec("CloseButton", {344, 280, 89, 25}, 4), "Close", ui::Glyph::Door);
-
-  // ---- Main menu ----
-  MainMenu = &f.MainMenu();
-  PartMenu = &MainMenu->Add("PartMenu", "Vie&w", {}, 8);
-  Nouns1 = &PartMenu->Add("Nouns1", "&Nouns", ui::Shortcut{'N', true}, 8);
-  Verbs1 = &PartMenu->Add("Verbs1", "&Verbs", ui::Shortcut{'V', true}, 8);
-  Adjectives1 = &PartMenu->Add("Adjectives1", "&Adjectives", ui::Shortcut{'A', true}, 8);
-  Adverbs1 = &PartMenu->Add("Adverbs1", "Adve&rbs", ui::Shortcut{'R', true}, 8);
-  PartMenu->SetEnabled(false);
-  for (ui::MenuItem* item : {Nouns1, Verbs1, Adjectives1, Adverbs1}) item->SetEnabled(false);
-
-  ViewMenu = &MainMenu->Add("ViewMenu", "Wor&ds", {}, 1);
-  struct ViewItemSpec {
-    ui::MenuItem** field;
-    const char* name;
-    char key;
-  };
-  // In relation-code order; the captions are the relation captions.
-  const ViewItemSpec view_items[] = {
-      {&Antonyms1, "Antonyms1", 'T'},   {&Attribs1, "Attribs1", 'B'},
-      {&Causes1, "Causes1", 'U'},       {&Derived1, "Derived1", 'D'},
-      {&Entails1, "Entails1", 'E'},     {&Holonyms1, "Holonyms1", 'M'},
-      {&Hypernyms1, "Hypernyms1", 'H'}, {&Hyponyms1, "Hyponyms1", 'Y'},
-      {&Meronyms1, "Meronyms1", 'O'},   {&Participle1, "Participle1", 'P'},
-      {&SeeAlso1, "SeeAlso1", 'L'},     {&Similar1, "Similar1", 'I'},
-      {&Synonyms1, "Synonyms1", 'S'},
-  };
-  for (std::size_t v = 0; v < std::size(view_items); ++v) {
-    const ViewItemSpec& it = view_items[v];
-    *it.field =
-        &ViewMenu->Add(it.name, std::string(RelationCaptions[v]), ui::Shortcut{it.key, true}, 1);
-    (*it.field)->SetVisible(false);
-  }
-  Anagrams1 = &ViewMenu->Add("Anagrams1", "Ana&gs", ui::Shortcut{'G', true}, 13);
-  Anagrams1->SetVisible(false);
-  ViewMenu->SetEnabled(false);
-
-  Options1 = &MainMenu->Add("Options1", "&Options", {}, 10);
-  RootsOnlyMenu = &Options1->Add("RootsOnlyMenu", "Show &roots only", {}, 10);
-  N1 = &Options1->Add("N1", "-");
-  ShowHintsMenu = &Options1->Add("ShowHintsMenu", "Show &hints", {}, 10);
-  StayOnTopItem = &Options1->Add("StayOnTopItem", "Stay on &top", {}, 10);
-
-  Help1 = &MainMenu->Add("Help1", "Help", {}, 11);
-  Contents1 = &Help1->Add("Contents1", "&Contents", ui::Shortcut{ui::keys::F1}, 11);
-  BBreak = &Help1->Add("BBreak", "-", {}, 11);
-  About1 = &Help1->Add("About1", "&About", {}, 11);
-
-  // ---- Events ----
-  KeyWord->OnChange = [this] { AllowSearch(); };
-  DefBox->OnKeyDown = [this](int key, ui::ShiftState shift, bool& handled) {
-    KeySelectSense(key, shift, handled);
-  };
-  DefBox->OnMouseUp = [this](ui::MouseButton button, ui::ShiftState shift, int x, int y) {
-    MouseUp(button, shift, x, y);
-  };
-  ViewTabs->OnChange = [this] { TbChanged(); };
-  Synonyms->OnClick = [this] { CheckCopyOK(); };
-  Synonyms->OnDoubleClick = [this] { ListSelected(); };
-  Synonyms->OnKeyDown = [this](int key, ui::ShiftState shift, bool& handled) {
-    KeyListSelected(key, shift, handled);
-  };
-  for (ui::SpeedButton* button : pos_buttons_) {
-    button->OnClick = [this, button] { ChangeFilter(button); };
-  }
-  SearchButton->OnClick = [this] { DoStuff(); };
-  CopyButton->OnClick = [this] { CopySelection(); };
-  CloseButton->OnClick = [this] { ExitNow(); };
-
-  for (int p = 0; p < kPosCount; ++p) {
-    ui::MenuItem* item = &PartMenu->Item(p);
-    item->OnClick = [this, item] { MenuPartOfSpeech(item); };
-  }
-  for (int v = 0; v <= kSynonymsViewNumber; ++v) {
-    ui::MenuItem* item = &ViewMenu->Item(v);
-    item->OnClick = [this, item] { ViewChanged(item); };
-  }
-  RootsOnlyMenu->OnClick = [this] { ShowOnlyRoots(); };
-  ShowHintsMenu->OnClick = [this] { ShowHints(); };
-  StayOnTopItem->OnClick = [this] { StayOnTopItemClick(); };
-  Contents1->OnClick = [this] { ShowHelp(); };
-  About1->OnClick = [this] { About1Click(); };
-
-  f.OnActivate = [this] { DoActivate(); };
-  f.OnClose = [this](ui::CloseAction& action) { DoCLose(action); };
-  f.OnDestroy = [this] { DoDestroy(); };
-  f.OnHide = [this] { DoHide(); };
-  f.OnKeyDown = [this](int key, ui::ShiftState shift, bool& handled) {
-    KeyDown(key, shift, handled);
-  };
-  f.OnShow = [this] { ShowWN(); };
-  f.OnCreateParams = [this](ui::CreateParams& params) { CreateParams(params); };
-  // A modeless window frees itself after a close through the window system; a modal one is
-  // freed by whoever showed it, once the modal loop has ended.
-  f.SetOnFree([this] {
-    if (!ModalMode) delete this;
-  });
-
-  KeyWord->SetFocus();
-  DoCreate();
-}
 
 TDictBox::~TDictBox() {
   try {
@@ -380,24 +190,8 @@ void TDictBox::ShowWindowError(const std::exception& failure) {
 
 void TDictBox::DoStuff() {
   try {
-    Synonyms->Clear();
-    AllSynonyms.Clear();
-    ShownSynonyms.Clear();
-    AllTabs.Clear();
-    Senses.clear();
-    for (auto& lines : SenseLineRecords) lines.clear();
-    BlockPos.clear();
-    DefBox->SetText("");
-
-    SearchWord = Cut(KeyWord->Text(), kMaxShortString);
-    KeyWord->SetFocus();
-    SearchButton->SetEnabled(false);
-    KeyWord->SelectAll();
-    CopyButton->SetEnabled(false);
-    form_->SetCaption(SearchWord.empty() ? std::string("Tavimor")
-                                         : "Tavimor - '" + SearchWord + "'");
-    HeadWord.clear();
-
+    EmptyWindowForSearch();
+    TakeSearchWord();
     const std::string key = WordKey(SearchWord);
     // The index holds keys of 2 to kMaxKeyLength letters; "ING" alone is no word.
     if (key == "ING" || !IsKeyLetters(key, false) || key.size() < 2 || key.size() > kMaxKeyLength) {
@@ -408,175 +202,206 @@ void TDictBox::DoStuff() {
 
     TIndex& index = TheIndex();
     std::unique_ptr<TDictData> reader;
-    // Runs on every way out of the search: the files are open only while it runs.
-    struct CleanUp {
-      TDictBox& box;
-      TIndex& index;
-      std::unique_ptr<TDictData>& reader;
-      ~CleanUp() {
-        box.Updating = false;
-        try {
-          index.CloseIndex();
-        } catch (...) {
-        }
-        reader.reset();
+    // The files are open only while the search runs, whichever way it ends.
+    const ui::ScopeExit cleanup([&] {
+      try {
+        index.CloseIndex();
+      } catch (...) {
       }
-    } cleanup{*this, index, reader};
+      reader.reset();
+    });
+    const auto updating = UpdatingScope(Updating);
+    ResetViewForSearch();
 
-    if (SenseSelected) DefBox->SetCaretVisible(true);
-    SenseSelected = false;
-    DirectEntry = false;
-    SetView(kSynonymsViewNumber);
-    PosFilter = kAllParts;
-    for (int p = 0; p < kPosCount; ++p) PartMenu->Item(p).SetChecked(false);
     std::string text;  // grows as needed: a long definition text is never cut
     text.reserve(4096);
-    for (auto& row : RelationsByPos) row.fill(false);
-    Updating = true;
-
     // The lookup expects the word followed by one character that it drops.
     const std::string lookup_word = SearchWord + " ";
     index.OpenIndex();
     Lookup.Clear();
-
     std::optional<std::string> direct_text;
     const bool found = index.LookupWord(lookup_word, Lookup, direct_text, true, EntryInflection);
     if (found && direct_text) {
-      // A direct entry of the index: its own word class and short definitions.
-      DirectEntry = true;
-      const std::string& dt = *direct_text;
-      const char c = dt.empty() ? '\0' : dt[0];
-      std::string rest = dt.empty() ? std::string() : dt.substr(1);
-      if (!(c >= 'a' && c <= 'z')) {
-        const std::size_t semi = rest.find(';');
-        HeadWord = Cut(rest.substr(0, semi), kMaxShortString);
-        rest = semi == std::string::npos ? std::string() : rest.substr(semi + 1);
-      } else {
-        HeadWord = Cut(AsciiLower(Lookup.Slots[0].BaseKey), kMaxShortString);
-      }
-      const std::string_view class_name = DirectClassName(c);
-      text = class_name.empty() ? HeadWord : std::string(class_name) + ": " + HeadWord;
-      text += kCrLf;
-      int n = 0;
-      std::size_t start = 0;
-      while (true) {
-        const std::size_t semi = rest.find(';', start);
-        const std::string item =
-            rest.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
-        if (!item.empty() && item.find(' ') == std::string::npos) AllSynonyms.Add(item);
-        AppendSenseLine(text, ++n, item);
-        if (semi == std::string::npos) break;
-        start = semi + 1;
-      }
-      if (AllSynonyms.Count() > 0 && EntryInflection != 0 && !Library().RootsOnly) {
-        std::vector<std::string> words = AllSynonyms.Items();
-        InflectWordList(words, static_cast<InflectionKind>(EntryInflection));
-        AllSynonyms.Assign(words);
-      }
+      WriteDirectEntry(*direct_text, text);
     } else if (found) {
-      for (int p = 0; p < kPosCount; ++p) {
-        const PosSenses& slot = Lookup.Slots[static_cast<std::size_t>(p)];
-        if (slot.Empty()) continue;
-        if (!reader) reader = std::make_unique<TDictData>(Library().DataFilePath);
-        if (!text.empty()) text += kCrLf;
-        BlockPos.push_back(p);
-        int n = 0;
-        for (int j = 0; j < slot.SenseCount; ++j) {
-          std::unique_ptr<TDatItem> s =
-              reader->ReadItem(RecordPosition(p, slot.SenseOffsets[static_cast<std::size_t>(j)]));
-          s->PosIndex = static_cast<std::uint8_t>(p);
-          for (std::size_t k = 0; k < s->Words.size(); ++k) {
-            if (!HasKey(s->Words[k], slot.BaseKey)) continue;
-            if (j == 0) {
-              HeadWord = Cut(s->Words[k], kMaxShortString);
-              AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord);
-            }
-            // Word numbers of links are one byte; a word beyond them has no links of its own.
-            s->KeyWordNumber = k + 1 <= 255 ? static_cast<std::uint8_t>(k + 1) : 0;
-            s->Words.erase(s->Words.begin() + static_cast<std::ptrdiff_t>(k));
-            break;
-          }
-          if (HeadWord.empty()) {
-            HeadWord = Cut(AsciiLower(slot.BaseKey), kMaxShortString);
-            AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord);
-          }
-          // Most senses show their gloss as it is; only the others need a text of their own.
-          std::string own_text;
-          std::string_view sense_text;
-          bool has_line = true;
-          if (!s->Gloss.empty()) {
-            sense_text = s->Gloss;
-            if (s->Gloss[0] >= '1' && s->Gloss[0] <= '9') {
-              const std::string h = HypernymWord(*s, *reader, p);
-              if (!h.empty()) {
-                own_text = h + ", " + s->Gloss;
-                sense_text = own_text;
-              }
-            }
-          } else if (!s->Words.empty()) {
-            own_text = ChooseSenseLabel(s->Words, HeadWord);
-            sense_text = own_text;
-          } else {
-            own_text = HypernymWord(*s, *reader, p);
-            sense_text = own_text;
-            has_line = !sense_text.empty();
-          }
-          if (has_line) {
-            AppendSenseLine(text, ++n, sense_text);
-            SenseLineRecords[static_cast<std::size_t>(p)].push_back(
-                static_cast<int>(Senses.size()));
-          }
-          s->Inflection = slot.Inflection;
-          if (!Library().RootsOnly && slot.Inflection != Base) {
-            InflectWordList(s->Words, slot.Inflection);
-          }
-          AllSynonyms.AddStrings(s->Words);
-          s->FilterPos = static_cast<std::uint8_t>(p);
-          Senses.push_back(std::move(s));
-        }
-      }
+      WriteSenseBlocks(reader, text);
     }
-
-    PutList(AllSynonyms.Items());
-    ShownSynonyms.AddStrings(AllSynonyms.Items());
-
-    if (!DirectEntry) {
-      for (auto& s : Senses) s->SetLinksFrom();
-    }
-    for (int r = 0; r < kRelationCount; ++r) {
-      ui::MenuItem& item = ViewMenu->Item(r);
-      item.SetVisible(false);
-      if (DirectEntry) continue;
-      for (const auto& s : Senses) {
-        if (!s->HasRelation[static_cast<std::size_t>(r)]) continue;
-        RelationsByPos[s->FilterPos][static_cast<std::size_t>(r)] = true;
-        item.SetVisible(true);
-      }
-    }
-    if (!DirectEntry) {
-      for (int r = 0; r < kRelationCount; ++r) {
-        if (ViewMenu->Item(r).Visible())
-          AllTabs.Add(std::string(RelationCaptions[static_cast<std::size_t>(r)]));
-      }
-    }
-    const bool has_synonyms = Synonyms->Count() > 0;
-    if (has_synonyms) AllTabs.Add(kSynonymsCaption);
-    Synonyms1->SetVisible(has_synonyms);
-    // A search that found nothing leaves the Words menu disabled, also after one that did.
-    ViewMenu->SetEnabled(AllTabs.Count() > 0);
-    ViewTabs->SetTabs(AllTabs.Items());
-    ViewTabs->SetTabIndex(has_synonyms ? AllTabs.Count() - 1 : -1);
-
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, kCrLf) == 0) {
-      text.resize(text.size() - 2);
-    }
-    DefBox->SetText(text);
-    UpdatePosButtons();
+    OfferSearchResults();
+    ShowDefinitionText(text);
   } catch (const std::exception& failure) {
     ShowWindowError(failure);
   } catch (...) {
     ShowWindowError(std::runtime_error("Unknown failure"));
   }
+}
+
+void TDictBox::EmptyWindowForSearch() {
+  Synonyms->Clear();
+  AllSynonyms.Clear();
+  ShownSynonyms.Clear();
+  AllTabs.Clear();
+  Senses.clear();
+  for (auto& lines : SenseLineRecords) lines.clear();
+  BlockPos.clear();
+  DefBox->SetText("");
+}
+
+void TDictBox::TakeSearchWord() {
+  SearchWord = Cut(KeyWord->Text(), kMaxShortString);
+  KeyWord->SetFocus();
+  SearchButton->SetEnabled(false);
+  KeyWord->SelectAll();
+  CopyButton->SetEnabled(false);
+  form_->SetCaption(SearchWord.empty() ? std::string("Tavimor")
+                                       : "Tavimor - '" + SearchWord + "'");
+  HeadWord.clear();
+}
+
+void TDictBox::ResetViewForSearch() {
+  if (SenseSelected) DefBox->SetCaretVisible(true);
+  SenseSelected = false;
+  DirectEntry = false;
+  SetView(kSynonymsViewNumber);
+  PosFilter = kAllParts;
+  for (int p = 0; p < kPosCount; ++p) PartMenu->Item(p).SetChecked(false);
+  for (auto& row : RelationsByPos) row.fill(false);
+}
+
+void TDictBox::WriteDirectEntry(const std::string& direct_text, std::string& text) {
+  DirectEntry = true;
+  const char c = direct_text.empty() ? '\0' : direct_text[0];
+  std::string rest = direct_text.empty() ? std::string() : direct_text.substr(1);
+  if (!(c >= 'a' && c <= 'z')) {
+    const std::size_t semi = rest.find(';');
+    HeadWord = Cut(rest.substr(0, semi), kMaxShortString);
+    rest = semi == std::string::npos ? std::string() : rest.substr(semi + 1);
+  } else {
+    HeadWord = Cut(AsciiLower(Lookup.Slots[0].BaseKey), kMaxShortString);
+  }
+  const std::string_view class_name = DirectClassName(c);
+  text = class_name.empty() ? HeadWord : std::string(class_name) + ": " + HeadWord;
+  text += kCrLf;
+  int n = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t semi = rest.find(';', start);
+    const std::string item =
+        rest.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+    if (!item.empty() && item.find(' ') == std::string::npos) AllSynonyms.Add(item);
+    AppendSenseLine(text, ++n, item);
+    if (semi == std::string::npos) break;
+    start = semi + 1;
+  }
+  if (AllSynonyms.Count() > 0 && EntryInflection != 0 && !Library().RootsOnly) {
+    std::vector<std::string> words = AllSynonyms.Items();
+    InflectWordList(words, static_cast<InflectionKind>(EntryInflection));
+    AllSynonyms.Assign(words);
+  }
+}
+
+void TDictBox::WriteSenseBlocks(std::unique_ptr<TDictData>& reader, std::string& text) {
+  for (int p = 0; p < kPosCount; ++p) {
+    if (Lookup.Slots[static_cast<std::size_t>(p)].Empty()) continue;
+    if (!reader) reader = std::make_unique<TDictData>(Library().DataFilePath);
+    WriteSenseBlock(p, *reader, text);
+  }
+}
+
+void TDictBox::WriteSenseBlock(int p, TDictData& reader, std::string& text) {
+  const PosSenses& slot = Lookup.Slots[static_cast<std::size_t>(p)];
+  if (!text.empty()) text += kCrLf;
+  BlockPos.push_back(p);
+  int n = 0;
+  for (int j = 0; j < slot.SenseCount; ++j) {
+    std::unique_ptr<TDatItem> s =
+        reader.ReadItem(RecordPosition(p, slot.SenseOffsets[static_cast<std::size_t>(j)]));
+    s->PosIndex = static_cast<std::uint8_t>(p);
+    TakeSearchedWord(*s, p, j == 0, text);
+    // Most senses show their gloss as it is; only the others need a text of their own.
+    std::string own_text;
+    std::string_view sense_text;
+    if (ChooseSenseText(*s, reader, p, own_text, sense_text)) {
+      AppendSenseLine(text, ++n, sense_text);
+      SenseLineRecords[static_cast<std::size_t>(p)].push_back(static_cast<int>(Senses.size()));
+    }
+    s->Inflection = slot.Inflection;
+    if (!Library().RootsOnly && slot.Inflection != Base) InflectWordList(s->Words, slot.Inflection);
+    AllSynonyms.AddStrings(s->Words);
+    s->FilterPos = static_cast<std::uint8_t>(p);
+    Senses.push_back(std::move(s));
+  }
+}
+
+void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense, std::string& text) {
+  const PosSenses& slot = Lookup.Slots[static_cast<std::size_t>(p)];
+  for (std::size_t k = 0; k < sense.Words.size(); ++k) {
+    if (!HasKey(sense.Words[k], slot.BaseKey)) continue;
+    if (first_sense) {
+      HeadWord = Cut(sense.Words[k], kMaxShortString);
+      AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord);
+    }
+    // Word numbers of links are one byte; a word beyond them has no links of its own.
+    sense.KeyWordNumber = k + 1 <= 255 ? static_cast<std::uint8_t>(k + 1) : 0;
+    sense.Words.erase(sense.Words.begin() + static_cast<std::ptrdiff_t>(k));
+    break;
+  }
+  if (HeadWord.empty()) {
+    HeadWord = Cut(AsciiLower(slot.BaseKey), kMaxShortString);
+    AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord);
+  }
+}
+
+bool TDictBox::ChooseSenseText(const TDatItem& sense, TDictData& reader, int p,
+                               std::string& own_text, std::string_view& sense_text) {
+  if (!sense.Gloss.empty()) {
+    sense_text = sense.Gloss;
+    if (sense.Gloss[0] >= '1' && sense.Gloss[0] <= '9') {
+      const std::string h = HypernymWord(sense, reader, p);
+      if (!h.empty()) {
+        own_text = h + ", " + sense.Gloss;
+        sense_text = own_text;
+      }
+    }
+    return true;
+  }
+  if (!sense.Words.empty()) {
+    own_text = ChooseSenseLabel(sense.Words, HeadWord);
+    sense_text = own_text;
+    return true;
+  }
+  own_text = HypernymWord(sense, reader, p);
+  sense_text = own_text;
+  return !sense_text.empty();
+}
+
+void TDictBox::OfferSearchResults() {
+  PutList(AllSynonyms.Items());
+  ShownSynonyms.AddStrings(AllSynonyms.Items());
+  ViewOffer offer;
+  if (!DirectEntry) {
+    for (auto& s : Senses) s->SetLinksFrom();
+    for (const auto& s : Senses) {
+      for (int r = 0; r < kRelationCount; ++r) {
+        if (!s->HasRelation[static_cast<std::size_t>(r)]) continue;
+        RelationsByPos[s->FilterPos][static_cast<std::size_t>(r)] = true;
+        offer.Relations[static_cast<std::size_t>(r)] = true;
+      }
+    }
+  }
+  offer.Synonyms = Synonyms->Count() > 0;
+  OfferViews(offer, SynonymsItem::FollowsList);
+  AllTabs.Assign(ViewTabs->Tabs());
+  // A search that found nothing leaves the Words menu disabled, also after one that did.
+  ViewMenu->SetEnabled(AllTabs.Count() > 0);
+  ShowCurrentViewOrSynonyms(offer);
+}
+
+void TDictBox::ShowDefinitionText(std::string& text) {
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, kCrLf) == 0) {
+    text.resize(text.size() - 2);
+  }
+  DefBox->SetText(text);
+  UpdatePosButtons();
 }
 
 void TDictBox::AllowSearch() {
@@ -626,17 +451,11 @@ std::string TDictBox::HypernymWord(const TDatItem& sense, TDictData& reader, int
 // =============================================================================================
 
 void TDictBox::ShowRelation(int relation) {
-  const bool was_updating = Updating;
   // The flag goes back however the list building ends, so that later tab picks still work.
-  struct RestoreUpdating {
-    bool& flag;
-    bool value;
-    ~RestoreUpdating() { flag = value; }
-  } restore{Updating, was_updating};
+  const auto updating = UpdatingScope(Updating);
   try {
     if (relation < 0 || relation >= kRelationCount) return;
     SetView(static_cast<std::uint8_t>(relation));
-    Updating = true;
     Synonyms->Clear();
 
     // Related senses to read, by the part of speech of the target, in link order.
@@ -724,9 +543,8 @@ void TDictBox::ViewChanged(ui::MenuItem* sender) {
     ShowRelation(ViewMenu->IndexOf(*sender));
   }
   CopyButton->SetEnabled(!SenseSelected && DefBox->SelLength() > 0);
-  Updating = true;
+  const auto updating = UpdatingScope(Updating);
   SelectTabCaption(sender->Caption());
-  Updating = false;
 }
 
 void TDictBox::ChangeFilter(ui::SpeedButton* sender) {
@@ -753,13 +571,8 @@ void TDictBox::ChangeFilter(ui::SpeedButton* sender) {
   }
 
   ViewTabs->BeginUpdate();
-  struct Resume {
-    TDictBox& box;
-    ~Resume() {
-      box.ViewTabs->EndUpdate();
-      box.Updating = false;
-    }
-  } resume{*this};
+  const ui::ScopeExit resume([this] { ViewTabs->EndUpdate(); });
+  const auto updating = UpdatingScope(Updating);
 
   ShownSynonyms.Clear();
   for (const auto& s : Senses) {
@@ -769,25 +582,9 @@ void TDictBox::ChangeFilter(ui::SpeedButton* sender) {
   if (own >= 0) ShownSynonyms.Delete(own);
   PutList(ShownSynonyms.Items());
 
-  ViewTabs->ClearTabs();
-  for (int r = 0; r < kRelationCount; ++r) {
-    const bool has = RelationsByPos[PosFilter][static_cast<std::size_t>(r)];
-    ViewMenu->Item(r).SetVisible(has);
-    if (has) ViewTabs->AddTab(std::string(RelationCaptions[static_cast<std::size_t>(r)]));
-  }
-  Updating = true;
-  if (Synonyms->Count() > 0) {
-    ViewTabs->AddTab(kSynonymsCaption);
-    Synonyms1->SetVisible(true);
-  }
-  if (CurrentView < kSynonymsViewNumber && RelationsByPos[PosFilter][CurrentView]) {
-    ShowRelation(CurrentView);
-    SelectTabCaption(RelationCaptions[CurrentView]);
-  } else {
-    const int count = static_cast<int>(ViewTabs->Tabs().size());
-    ViewTabs->SetTabIndex(Synonyms->Count() > 0 ? count - 1 : -1);
-    SetView(kSynonymsViewNumber);
-  }
+  const ViewOffer offer{RelationsByPos[PosFilter], Synonyms->Count() > 0};
+  OfferViews(offer, SynonymsItem::StaysShown);
+  ShowCurrentViewOrSynonyms(offer);
 }
 
 void TDictBox::MenuPartOfSpeech(ui::MenuItem* sender) {
@@ -806,7 +603,7 @@ void TDictBox::MenuPartOfSpeech(ui::MenuItem* sender) {
 
 void TDictBox::ShowAllParts() {
   for (int p = 0; p < kPosCount; ++p) PartMenu->Item(p).SetChecked(false);
-  Updating = true;
+  const auto updating = UpdatingScope(Updating);
   PosFilter = kAllParts;
   ShownSynonyms.Assign(AllSynonyms.Items());
   if (CurrentView == kSynonymsViewNumber) {
@@ -814,13 +611,15 @@ void TDictBox::ShowAllParts() {
   } else {
     ShowRelation(CurrentView);
   }
-  ViewTabs->SetTabs(AllTabs.Items());
-  SelectTabCaption(RelationCaptions[CurrentView]);
+  // The views of the search, as it offered them.
+  ViewOffer offer;
   for (int r = 0; r < kRelationCount; ++r) {
-    ViewMenu->Item(r).SetVisible(AllTabs.IndexOf(RelationCaptions[static_cast<std::size_t>(r)]) >=
-                                 0);
+    offer.Relations[static_cast<std::size_t>(r)] =
+        AllTabs.IndexOf(RelationCaptions[static_cast<std::size_t>(r)]) >= 0;
   }
-  Updating = false;
+  offer.Synonyms = AllTabs.IndexOf(kSynonymsCaption) >= 0;
+  OfferViews(offer, SynonymsItem::Untouched);
+  SelectTabCaption(RelationCaptions[CurrentView]);
 }
 
 void TDictBox::ShowOnlyRoots() {
@@ -900,49 +699,25 @@ void TDictBox::SelectSense(int pos, int n) {
   }
 
   ViewTabs->BeginUpdate();
-  struct Resume {
-    TDictBox& box;
-    ~Resume() {
-      box.ViewTabs->EndUpdate();
-      box.Updating = false;
-    }
-  } resume{*this};
-
+  const ui::ScopeExit resume([this] { ViewTabs->EndUpdate(); });
   SenseSelected = true;
   SelectedSensePos = static_cast<std::uint8_t>(pos);
   SelectedSenseIndex = i;
-  Updating = true;
+  const auto updating = UpdatingScope(Updating);
   PosFilter = kAllParts;
   for (int p = 0; p < kPosCount; ++p) PartMenu->Item(p).SetChecked(false);
   const TDatItem& s = *Senses[static_cast<std::size_t>(i)];
 
-  ViewTabs->ClearTabs();
-  for (int r = 0; r < kRelationCount; ++r) {
-    ui::MenuItem& item = ViewMenu->Item(r);
-    item.SetVisible(false);
-    const bool has = std::any_of(s.Links.begin(), s.Links.end(),
-                                 [r](const SenseLink& link) { return link.Relation == r; });
-    if (has) {
-      item.SetVisible(true);
-      ViewTabs->AddTab(std::string(RelationCaptions[static_cast<std::size_t>(r)]));
-    }
-  }
   ShownSynonyms.Assign(s.Words);
   PutList(ShownSynonyms.Items());
-  const bool has_synonyms = Synonyms->Count() > 0;
-  if (has_synonyms) ViewTabs->AddTab(kSynonymsCaption);
-  Synonyms1->SetVisible(has_synonyms);
-
-  const std::vector<std::string> tabs = ViewTabs->Tabs();
-  const auto at = std::find(tabs.begin(), tabs.end(), RelationCaptions[CurrentView]);
-  const int c = at == tabs.end() ? -1 : static_cast<int>(at - tabs.begin());
-  if (CurrentView == kSynonymsViewNumber || c == -1) {
-    ViewTabs->SetTabIndex(has_synonyms ? static_cast<int>(tabs.size()) - 1 : -1);
-    SetView(kSynonymsViewNumber);
-  } else {
-    ShowRelation(CurrentView);
-    ViewTabs->SetTabIndex(c);
+  // A relation counts whatever word of the sense its link starts from.
+  ViewOffer offer;
+  for (const SenseLink& link : s.Links) {
+    if (link.Relation < kRelationCount) offer.Relations[link.Relation] = true;
   }
+  offer.Synonyms = Synonyms->Count() > 0;
+  OfferViews(offer, SynonymsItem::FollowsList);
+  ShowCurrentViewOrSynonyms(offer);
   UpdatePosButtons();
 }
 
@@ -1127,6 +902,38 @@ void TDictBox::DoHide() {
 }
 
 // ---- helpers --------------------------------------------------------------------------------
+
+void TDictBox::OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item) {
+  std::vector<std::string> tabs;
+  for (int r = 0; r < kRelationCount; ++r) {
+    const bool has = offer.Relations[static_cast<std::size_t>(r)];
+    ViewMenu->Item(r).SetVisible(has);
+    if (has) tabs.emplace_back(RelationCaptions[static_cast<std::size_t>(r)]);
+  }
+  if (offer.Synonyms) tabs.emplace_back(kSynonymsCaption);
+  ViewTabs->SetTabs(tabs);
+  switch (synonyms_item) {
+    case SynonymsItem::FollowsList:
+      Synonyms1->SetVisible(offer.Synonyms);
+      break;
+    case SynonymsItem::StaysShown:
+      if (offer.Synonyms) Synonyms1->SetVisible(true);
+      break;
+    case SynonymsItem::Untouched:
+      break;
+  }
+}
+
+void TDictBox::ShowCurrentViewOrSynonyms(const ViewOffer& offer) {
+  if (CurrentView < kSynonymsViewNumber && offer.Relations[CurrentView]) {
+    ShowRelation(CurrentView);
+    SelectTabCaption(RelationCaptions[CurrentView]);
+  } else {
+    const int count = static_cast<int>(ViewTabs->Tabs().size());
+    ViewTabs->SetTabIndex(offer.Synonyms ? count - 1 : -1);
+    SetView(kSynonymsViewNumber);
+  }
+}
 
 void TDictBox::PutList(const std::vector<std::string>& items) { Synonyms->SetItems(items); }
 

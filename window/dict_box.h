@@ -176,6 +176,56 @@ class TDictBox {
   std::vector<int> BlockPos;
 
  private:
+  // What a filter offers in the Words menu and as tabs of ViewTabs.
+  struct ViewOffer {
+    std::array<bool, kRelationCount> Relations{};  // by relation code
+    bool Synonyms = false;                          // the synonym list is not empty
+  };
+  // What offering the views does to the Synonyms item (Synonyms1), the one point where the
+  // handlers that offer views differ.
+  enum class SynonymsItem {
+    FollowsList,  // shown when the list has synonyms, else hidden (a search, a selected sense)
+    StaysShown,   // shown when the list has synonyms, else left as it is (a part-of-speech filter)
+    Untouched,    // left as it is (back to all parts of speech)
+  };
+
+  // ---- The window's layout (dict_box_layout.cc) ----
+  void CreateForm();
+  void CreateControls();
+  void CreateMainMenu();
+  void ConnectEvents();
+
+  // ---- The steps of a search ----
+  // Empties the lists, the senses and the definition box.
+  void EmptyWindowForSearch();
+  // SearchWord from the look-up field; the caption names it.
+  void TakeSearchWord();
+  // Unfiltered, no sense selected, the synonyms view, no relation yet.
+  void ResetViewForSearch();
+  void WriteDirectEntry(const std::string& direct_text, std::string& text);
+  // One block per part of speech that the lookup found; the data file is opened for the first.
+  void WriteSenseBlocks(std::unique_ptr<TDictData>& reader, std::string& text);
+  // Reads the senses of part of speech p and writes their block of the definition text.
+  void WriteSenseBlock(int p, TDictData& reader, std::string& text);
+  // Finds the searched word among the sense's words, takes it out of them and notes its number;
+  // the block's header line is written with the first sense.
+  void TakeSearchedWord(TDatItem& sense, int p, bool first_sense, std::string& text);
+  // The text of the sense's line, in sense_text (which may point into own_text); false when the
+  // sense writes no line.
+  bool ChooseSenseText(const TDatItem& sense, TDictData& reader, int p, std::string& own_text,
+                       std::string_view& sense_text);
+  // The synonym list, the relations that occur, the Words menu and the tabs.
+  void OfferSearchResults();
+  void ShowDefinitionText(std::string& text);
+
+  // ---- Views ----
+  // Shows the Words items 0..11 of the offered relations and hides the others, and gives
+  // ViewTabs one tab per offered relation, in code order, then "&Synonyms" if offered.
+  void OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item);
+  // Keeps the current relation where the offer has it; otherwise the synonyms view, with the
+  // "&Synonyms" tab selected when there is one.
+  void ShowCurrentViewOrSynonyms(const ViewOffer& offer);
+
   // The part of speech of the block that holds position pos of the definition text.
   int BlockPosAt(const std::string& text, int pos) const;
   // Enter on the line that holds the caret, also used by Up and Down.

@@ -1,5 +1,6 @@
 // Related-word lists, tabs, Words items, part-of-speech filters and the roots-only option.
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,77 @@ TEST_F(WindowTest, TabChangeEnablesCopyOnlyForATextSelection) {
   EXPECT_TRUE(box.CopyButton->Enabled());                  // the list item still is
   ASSERT_TRUE(PickTab(*box.ViewTabs, "&Synonyms"));
   EXPECT_FALSE(box.CopyButton->Enabled());
+}
+
+// The four handlers that offer Words items and tabs (the search, a part-of-speech filter, a
+// selected sense, and the way back to all parts of speech), step by step on one word. They
+// differ in the Synonyms item only: a search and a selected sense hide it on an empty list, a
+// filter leaves it shown, the way back leaves it as it is.
+struct ViewStep {
+  const char* what;
+  std::function<bool(TDictBox&)> act;
+  std::vector<std::string> tabs;
+  std::string selected_tab;
+  std::vector<std::string> items;  // visible Words items
+  std::uint8_t view;
+  std::vector<std::string> list;
+};
+
+TEST_F(WindowTest, EachHandlerOffersTheViewsOfItsFilter) {
+  auto search = [this](TDictBox& box) { return Search(box, "grin"); };
+  auto button = [](int pos) {
+    return [pos](TDictBox& box) {
+      ui::SpeedButton* buttons[] = {box.NounButton, box.VerbButton};
+      return ClickSpeedButton(*buttons[pos]);
+    };
+  };
+  auto sense = [this](const char* header) {
+    return [this, header](TDictBox& box) {
+      return ui::headless::ClickMemoAtLine(*box.DefBox, LineOf(box, header) + 1, 1);
+    };
+  };
+  auto escape = [](TDictBox& box) {  // the definition box takes Escape and lets it pass
+    PressKey(box.Form(), ui::keys::Escape, {});
+    return box.DefBox->Focused();
+  };
+  auto tab = [](const char* caption) {
+    return [caption](TDictBox& box) { return PickTab(*box.ViewTabs, caption); };
+  };
+  const std::vector<std::string> all = {"&Derived", "&Hypernyms", "&Synonyms"};
+  const ViewStep steps[] = {
+      {"search", search, all, "&Synonyms", {"Derived1", "Hypernyms1", "Synonyms1"},
+       kSynonymsViewNumber, {"smirk"}},
+      {"verb filter, no synonyms", button(1), {"&Hypernyms"}, "", {"Hypernyms1", "Synonyms1"},
+       kSynonymsViewNumber, {}},
+      {"verb sense, no synonyms", sense("Verb:"), {"&Hypernyms"}, "", {"Hypernyms1"},
+       kSynonymsViewNumber, {}},
+      {"back to all parts", escape, all, "&Synonyms", {"Derived1", "Hypernyms1"},
+       kSynonymsViewNumber, {"smirk"}},
+      {"noun filter", button(0), {"&Derived", "&Synonyms"}, "&Synonyms",
+       {"Derived1", "Synonyms1"}, kSynonymsViewNumber, {"smirk"}},
+      {"derived tab", tab("&Derived"), {"&Derived", "&Synonyms"}, "&Derived",
+       {"Derived1", "Synonyms1"}, kDerived, {"grin"}},
+      {"noun sense keeps the relation", sense("Noun:"), {"&Derived", "&Synonyms"}, "&Derived",
+       {"Derived1", "Synonyms1"}, kDerived, {"grin"}},
+      {"back to all parts keeps it", escape, all, "&Derived",
+       {"Derived1", "Hypernyms1", "Synonyms1"}, kDerived, {"grin"}},
+      {"verb filter falls back to synonyms", button(1), {"&Hypernyms"}, "",
+       {"Hypernyms1", "Synonyms1"}, kSynonymsViewNumber, {}},
+      {"search again", search, all, "&Synonyms", {"Derived1", "Hypernyms1", "Synonyms1"},
+       kSynonymsViewNumber, {"smirk"}},
+  };
+  TDictBox& box = NewWindow();
+  for (const ViewStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_TRUE(step.act(box));
+    EXPECT_THAT(Tabs(*box.ViewTabs), ElementsAreArray(step.tabs));
+    EXPECT_EQ(SelectedTab(*box.ViewTabs), step.selected_tab);
+    EXPECT_THAT(VisibleWordsItems(box), ElementsAreArray(step.items));
+    EXPECT_EQ(box.CurrentView, step.view);
+    EXPECT_TRUE(box.ViewMenu->Item(step.view).Checked());
+    EXPECT_THAT(Items(*box.Synonyms), ElementsAreArray(step.list));
+    EXPECT_FALSE(box.Updating);
+  }
 }
 
 }  // namespace

@@ -117,6 +117,13 @@ void BuildFixture(const std::string& directory) {
   const auto glance = db.AddRecord(1, {{"glance"}, {Link(kHypernym, man, 'n')}, ""});
   db.AddEntry("GLANCE", fixture::Senses('v', {glance}));
 
+  // ---- grin: synonyms only as a noun; a verb sense without words of its own ----
+  const auto smile = db.AddRecord(1, {{"smile"}, {}, "change one's facial expression"});
+  const auto vgrin = db.AddRecord(1, {{"grin"}, {Link(kHypernym, smile, 'v')}, "draw back the lips"});
+  const auto ngrin = db.AddRecord(
+      0, {{"grin", "smirk"}, {Link(kDerived, vgrin, 'v', 1, 1)}, "a broad smile"});
+  db.AddEntry("GRIN", fixture::Senses('n', {ngrin}) + fixture::Senses('v', {vgrin}));
+
   db.WriteTo(directory);
 }
 

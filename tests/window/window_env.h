@@ -36,6 +36,7 @@ namespace tavimor::window_test {
 //   shattered   a sense labelled by a hypernym link to word 9 of a two-word sense
 //   grammar  a noun whose first gloss contains "Adverb:"
 //   glance   a verb sense labelled by its hypernym, a noun sense
+//   grin     noun with a synonym and a Derived link, verb with no other word and a Hypernyms link
 struct FixtureFiles {
   std::string Directory;
 };
