@@ -41,6 +41,7 @@ int StringList::Compare(std::string_view a, std::string_view b) {
 }
 
 int StringList::Add(const std::string& s) {
+  Settle();
   if (!sorted_) {
     items_.push_back(s);
     return Count() - 1;
@@ -63,6 +64,11 @@ int StringList::Add(const std::string& s) {
 }
 
 void StringList::SortOnce(std::vector<std::string>& items) {
+  // Already sorted without equals (one sorted list copied into another): nothing to do.
+  const auto not_before = [](const std::string& a, const std::string& b) {
+    return Compare(a, b) >= 0;
+  };
+  if (std::adjacent_find(items.begin(), items.end(), not_before) == items.end()) return;
   // Among entries equal but for case, the stable sort keeps the order in which they came, and
   // the first of them stays: what adding them one by one keeps.
   const auto less = [](const std::string& a, const std::string& b) { return Compare(a, b) < 0; };
@@ -71,19 +77,15 @@ void StringList::SortOnce(std::vector<std::string>& items) {
   items.erase(std::unique(items.begin(), items.end(), equal), items.end());
 }
 
-void StringList::AddStrings(const std::vector<std::string>& items) {
-  // A few entries go to their places one by one; more are sorted once and merged with the
-  // list, where an entry the list holds already keeps its place.
-  if (!sorted_ || items.size() < 8) {
-    for (const auto& s : items) Add(s);
-    return;
-  }
-  std::vector<std::string> added = items;
+void StringList::Merge() const {
+  std::vector<std::string> added = std::move(pending_);
+  pending_.clear();
   SortOnce(added);
   if (items_.empty()) {
     items_ = std::move(added);
     return;
   }
+  // An entry the list holds already keeps its place; an equal newcomer is dropped.
   std::vector<std::string> merged;
   merged.reserve(items_.size() + added.size());
   std::size_t i = 0, j = 0;
@@ -101,24 +103,35 @@ void StringList::AddStrings(const std::vector<std::string>& items) {
   items_ = std::move(merged);
 }
 
+void StringList::AddStrings(const std::vector<std::string>& items) {
+  if (!sorted_) {
+    // items may be this list's own Items().
+    const std::vector<std::string> copy = items;
+    items_.insert(items_.end(), copy.begin(), copy.end());
+    return;
+  }
+  pending_.insert(pending_.end(), items.begin(), items.end());
+}
+
 void StringList::Assign(const std::vector<std::string>& items) {
   // items may be our own Items(); copy before clearing.
   std::vector<std::string> copy = items;
   Clear();
   if (sorted_) {
-    SortOnce(copy);
+    pending_ = std::move(copy);
+  } else {
     items_ = std::move(copy);
-    return;
   }
-  items_ = std::move(copy);
 }
 
 const std::string& StringList::operator[](int index) const {
+  Settle();
   if (index < 0 || index >= Count()) throw EListError(OutOfBounds(index));
   return items_[static_cast<std::size_t>(index)];
 }
 
 int StringList::IndexOf(std::string_view s) const {
+  Settle();
   if (sorted_) {
     auto it = std::lower_bound(items_.begin(), items_.end(), s,
                                [](const std::string& a, std::string_view b) {
@@ -134,6 +147,7 @@ int StringList::IndexOf(std::string_view s) const {
 }
 
 void StringList::Delete(int index) {
+  Settle();
   if (index < 0 || index >= Count()) throw EListError(OutOfBounds(index));
   items_.erase(items_.begin() + index);
 }

@@ -1,5 +1,9 @@
 // String lists as the window library has them: sorted or in insertion order, comparing
 // without regard to case; a sorted list ignores an entry equal (ignoring case) to one it holds.
+// A sorted list takes the entries of AddStrings as they come and puts them in their places
+// when it is next looked at, by sorting them once and merging them with what it holds: the
+// list then reads exactly as if each had been added alone, at a cost that grows with its
+// size times its logarithm, however many batches it was filled from.
 #pragma once
 
 #include <string>
@@ -18,12 +22,21 @@ class StringList {
   int Add(const std::string& s);
   void AddStrings(const std::vector<std::string>& items);
   void Assign(const std::vector<std::string>& items);  // clear, then Add each
-  void Clear() { items_.clear(); }
-  int Count() const { return static_cast<int>(items_.size()); }
+  void Clear() {
+    items_.clear();
+    pending_.clear();
+  }
+  int Count() const {
+    Settle();
+    return static_cast<int>(items_.size());
+  }
   const std::string& operator[](int index) const;  // raises EListError when out of range
   int IndexOf(std::string_view s) const;          // case-insensitive; -1 when absent
   void Delete(int index);                         // raises EListError when out of range
-  const std::vector<std::string>& Items() const { return items_; }
+  const std::vector<std::string>& Items() const {
+    Settle();
+    return items_;
+  }
 
   // Case-insensitive ordering as the list uses it (ASCII letters folded).
   static int Compare(std::string_view a, std::string_view b);
@@ -32,8 +45,16 @@ class StringList {
   static void SortOnce(std::vector<std::string>& items);
 
  private:
+  // Puts the pending entries of a sorted list in their places.
+  void Settle() const {
+    if (!pending_.empty()) Merge();
+  }
+  void Merge() const;
+
   bool sorted_;
-  std::vector<std::string> items_;
+  // The list as it reads; entries taken in but not yet sorted in (sorted lists only).
+  mutable std::vector<std::string> items_;
+  mutable std::vector<std::string> pending_;
 };
 
 }  // namespace ui

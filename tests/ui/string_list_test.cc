@@ -50,29 +50,49 @@ TEST(StringListTest, AddKeepsOrderOrSortsAndDropsCaseDuplicates) {
   }
 }
 
-// Many entries at once are sorted once and merged, rather than added one by one; the list must
-// come out as the one-by-one adding leaves it, case spellings included, whatever it held.
-TEST(StringListTest, ManyAtOnceGiveWhatAddingOneByOneGives) {
+// Entries taken in batches are sorted once and merged when the list is next looked at, rather
+// than put in place one by one; the list must read as the one-by-one adding leaves it, case
+// spellings included, whatever it held and however batches, single adds and reads interleave.
+TEST(StringListTest, BatchesGiveWhatAddingOneByOneGives) {
   const Items spellings = {"walk", "Walk", "WALK", "amble", "Amble", "stroll", "ice cream",
                            "ice_cream", "icebox", "a", "A", "z", "", "take a walk", "Walker"};
   unsigned seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  auto some = [&](unsigned most) {
+    Items words;
+    for (unsigned n = next() % most; n > 0; --n) words.push_back(spellings[next() % spellings.size()]);
+    return words;
+  };
   for (int round = 0; round < 200; ++round) {
-    Items held, added;
-    for (unsigned n = next() % 12; n > 0; --n) held.push_back(spellings[next() % spellings.size()]);
-    for (unsigned n = next() % 40; n > 0; --n)
-      added.push_back(spellings[next() % spellings.size()]);
-    StringList one_by_one(true), at_once(true), assigned(true);
-    for (const auto& s : held) one_by_one.Add(s), at_once.Add(s);
-    for (const auto& s : added) one_by_one.Add(s);
-    at_once.AddStrings(added);
-    EXPECT_EQ(at_once.Items(), one_by_one.Items()) << "round " << round;
-    Items all = held;
-    all.insert(all.end(), added.begin(), added.end());
+    SCOPED_TRACE("round " + std::to_string(round));
+    StringList one_by_one(true), batches(true), assigned(true);
+    Items all;
+    for (int step = 0; step < 4; ++step) {
+      const Items batch = some(30);
+      for (const auto& s : batch) one_by_one.Add(s);
+      batches.AddStrings(batch);
+      all.insert(all.end(), batch.begin(), batch.end());
+      switch (next() % 3) {
+        case 0: {  // a single add between batches returns the index the list then reads
+          const std::string& word = spellings[next() % spellings.size()];
+          one_by_one.Add(word);
+          const int at = batches.Add(word);
+          all.push_back(word);
+          EXPECT_EQ(StringList::Compare(batches[at], word), 0);
+          break;
+        }
+        case 1:
+          EXPECT_EQ(batches.Count(), one_by_one.Count());
+          break;
+        default:
+          break;
+      }
+    }
+    EXPECT_EQ(batches.Items(), one_by_one.Items());
     assigned.Assign(all);
-    EXPECT_EQ(assigned.Items(), one_by_one.Items()) << "round " << round;
+    EXPECT_EQ(assigned.Items(), one_by_one.Items());
     StringList::SortOnce(all);
-    EXPECT_EQ(all, one_by_one.Items()) << "round " << round;
+    EXPECT_EQ(all, one_by_one.Items());
   }
 }
 
