@@ -54,8 +54,7 @@ bool AllLetters(const std::string& s) {
 // Z, and is not ING.
 bool Searchable(const std::string& typed) {
   const std::string key = WordKey(typed);
-  return key.size() >= 2 && key != "ING" &&
-         std::all_of(key.begin(), key.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  return key.size() >= 2 && key != "ING" && std::all_of(key.begin(), key.end(), IsKeyLetter);
 }
 
 std::ifstream Open(const std::string& path) {
@@ -157,7 +156,8 @@ struct Picked {
 class Database {
  public:
   explicit Database(const std::string& dir)
-      : index_(std::make_unique<TIndex>(dir, FileStream::OpenRead(dir + "/TAVIMOR.IDX"))) {}
+      : index_(std::make_unique<TIndex>(
+            dir, FileStream::OpenRead(dir + kPathSeparator + kIndexFileName))) {}
   bool Knows(const std::string& word) {
     index_->OpenIndex();
     LookupResult result;

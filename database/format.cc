@@ -43,47 +43,29 @@ std::string_view CodeText(std::uint8_t b) {
   return BigramTable[b - kFirstBigramCode];
 }
 
-namespace {
-
-void Put16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v & 0xFF);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
-}
-std::uint32_t Get32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-         (std::uint32_t{p[3]} << 24);
-}
-
-}  // namespace
-
 void EncodeTrailer(const DatabaseLayout& layout, std::uint8_t* p) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(kTrailerMagic[i]);
-  Put32(p + 4, layout.ListStart);
-  for (int i = 0; i < 3; ++i) Put32(p + 8 + 4 * i, layout.ListSizes[i]);
-  Put32(p + 20, layout.StemListSize);
-  for (int i = 0; i < kPosCount; ++i) Put32(p + 24 + 4 * i, layout.PosSectionStart[i]);
-  Put16(p + 40, kTrailerVersion);
-  Put16(p + 42, static_cast<std::uint16_t>(kTrailerSize));
+  EncodeFixed32(p + 4, layout.ListStart);
+  for (int i = 0; i < 3; ++i) EncodeFixed32(p + 8 + 4 * i, layout.ListSizes[i]);
+  EncodeFixed32(p + 20, layout.StemListSize);
+  for (int i = 0; i < kPosCount; ++i) EncodeFixed32(p + 24 + 4 * i, layout.PosSectionStart[i]);
+  EncodeFixed16(p + 40, kTrailerVersion);
+  EncodeFixed16(p + 42, static_cast<std::uint16_t>(kTrailerSize));
   for (int i = 0; i < 4; ++i) p[44 + i] = static_cast<std::uint8_t>(kTrailerMagic[i]);
 }
 
 DatabaseLayout DecodeTrailer(const std::uint8_t* p) {
   DatabaseLayout layout;
-  layout.ListStart = Get32(p + 4);
-  for (int i = 0; i < 3; ++i) layout.ListSizes[i] = Get32(p + 8 + 4 * i);
-  layout.StemListSize = Get32(p + 20);
-  for (int i = 0; i < kPosCount; ++i) layout.PosSectionStart[i] = Get32(p + 24 + 4 * i);
+  layout.ListStart = DecodeFixed32(p + 4);
+  for (int i = 0; i < 3; ++i) layout.ListSizes[i] = DecodeFixed32(p + 8 + 4 * i);
+  layout.StemListSize = DecodeFixed32(p + 20);
+  for (int i = 0; i < kPosCount; ++i) layout.PosSectionStart[i] = DecodeFixed32(p + 24 + 4 * i);
   return layout;
 }
 
 void EncodeLink(const SenseLink& link, std::uint8_t* p) {
   p[0] = link.Relation;
-  p[1] = static_cast<std::uint8_t>(link.TargetOffset & 0xFF);
-  p[2] = static_cast<std::uint8_t>((link.TargetOffset >> 8) & 0xFF);
-  p[3] = static_cast<std::uint8_t>((link.TargetOffset >> 16) & 0xFF);
+  EncodeFixed24(p + 1, link.TargetOffset);
   p[4] = static_cast<std::uint8_t>(link.TargetPos);
   p[5] = link.SourceWord;
   p[6] = link.TargetWord;

@@ -8,7 +8,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "database/coding.h"
+#include "morphology/word_key.h"  // kMaxKeyLength, IsKeyLetter
+
 namespace tavimor {
+
+// The two files of a database, fixed names in its directory.
+inline constexpr const char* kIndexFileName = "TAVIMOR.IDX";
+inline constexpr const char* kDataFileName = "TAVIMOR.DAT";
 
 // ---------------------------------------------------------------------------------------------
 // Parts of speech, in the order used everywhere (index slots, data sections, buttons, menus).
@@ -23,7 +30,6 @@ inline constexpr int kPrefixCount = 18252;                     // 26 * 26 * 27 b
 inline constexpr std::size_t kPrefixEntrySize = 3;             // unsigned 24-bit offsets
 inline constexpr std::size_t kPrefixTableSize = kPrefixCount * kPrefixEntrySize;  // 54756
 inline constexpr std::size_t kMaxBucketSize = 65535;           // entry search counts in 16 bits
-inline constexpr std::size_t kMaxKeyLength = 50;               // BaseKey holds 50 characters
 inline constexpr int kMaxSenseCount = 101;                     // SenseOffsets slots per part
 inline constexpr std::uint8_t kEntryEnd = 0xFF;                // closes an index entry
 inline constexpr std::uint8_t kTailEnd = ' ';                  // closes an entry head
@@ -43,6 +49,17 @@ inline constexpr std::string_view kMultiSenseItems = "nvar";   // count byte, th
 // entry and ends where the word lists begin (DatabaseLayout::ListStart).
 constexpr int BucketNumber(char c1, char c2, char c3) {
   return ((c1 - 'A') * 26 + (c2 - 'A')) * 27 + (c3 - '@');
+}
+// Whether key has a bucket: at least two characters, the first three of them letters A to Z.
+constexpr bool HasBucket(std::string_view key) {
+  if (key.size() < 2) return false;
+  for (std::size_t i = 0; i < key.size() && i < 3; ++i)
+    if (!IsKeyLetter(key[i])) return false;
+  return true;
+}
+// The bucket of a key that has one (HasBucket).
+constexpr int BucketOfKey(std::string_view key) {
+  return BucketNumber(key[0], key[1], key.size() > 2 ? key[2] : '@');
 }
 
 // Where the four word lists at the tail of the index lie, and where the four sections of the
@@ -111,7 +128,7 @@ struct SenseLink {
 inline SenseLink DecodeLink(const std::uint8_t* p) {
   SenseLink link;
   link.Relation = p[0];
-  link.TargetOffset = std::uint32_t{p[1]} | (std::uint32_t{p[2]} << 8) | (std::uint32_t{p[3]} << 16);
+  link.TargetOffset = DecodeFixed24(p + 1);
   link.TargetPos = static_cast<char>(p[4]);
   link.SourceWord = p[5];
   link.TargetWord = p[6];

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "database/coding.h"
 #include "database/errors.h"
 #include "database/key_compression.h"
 #include "morphology/base_candidates.h"
@@ -25,15 +26,6 @@ constexpr int kMaxLookupsPerSearch = 512;
 // Buckets kept during one open search; a search touches a handful of prefixes, so the cache
 // never evicts in practice (the bound only limits memory for a damaged index).
 constexpr std::size_t kMaxCachedBuckets = 32;
-
-std::uint32_t Get24(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
-}
-std::uint16_t Get16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-bool IsKeyLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 int CountOf(std::string_view text, char c) {
   return static_cast<int>(std::count(text.begin(), text.end(), c));
@@ -64,8 +56,8 @@ DatabaseLayout ReadLayout(FileStream& in, std::uint64_t size, const std::string&
   if (std::string_view(reinterpret_cast<const char*>(tail + 4), 4) != kTrailerMagic)
     return kClassicLayout;
 
-  const std::uint16_t version = Get16(tail);
-  const std::uint16_t trailer_size = Get16(tail + 2);
+  const std::uint16_t version = DecodeFixed16(tail);
+  const std::uint16_t trailer_size = DecodeFixed16(tail + 2);
   if (version != kTrailerVersion)
     throw bad("its layout trailer has version " + std::to_string(version) +
               ", which this program cannot read");
@@ -124,6 +116,31 @@ std::size_t FindInBucket(std::string_view bucket, std::string_view pattern) {
     ++at;
   }
   return std::string_view::npos;
+}
+
+namespace {
+
+std::size_t FindIndexEntryWithHead(std::string_view bucket, std::string_view key,
+                                   std::string_view head) {
+  if (key.size() <= 3)
+    return !bucket.empty() && bucket[0] == static_cast<char>(kTailEnd) ? 0 : std::string::npos;
+  if (bucket.substr(0, head.size()) == head) return 0;
+  std::string pattern(1, static_cast<char>(kEntryEnd));
+  pattern += head;
+  const std::size_t at = FindInBucket(bucket, pattern);
+  return at == std::string::npos ? at : at + 1;
+}
+
+}  // namespace
+
+std::string EntryHead(std::string_view key) {
+  std::string head = key.size() > 3 ? CompressKey(AsciiLower(key.substr(3))) : std::string();
+  head += static_cast<char>(kTailEnd);
+  return head;
+}
+
+std::size_t FindIndexEntry(std::string_view bucket, std::string_view key) {
+  return FindIndexEntryWithHead(bucket, key, EntryHead(key));
 }
 
 struct TIndex::Search {
@@ -225,7 +242,7 @@ TIndex::~TIndex() {
 }
 
 std::string TIndex::IndexPath() const {
-  return directory_ + kPathSeparator + "TAVIMOR.IDX";
+  return directory_ + kPathSeparator + kIndexFileName;
 }
 
 void TIndex::OpenIndex() {
@@ -245,8 +262,7 @@ void TIndex::CloseIndex() {
 }
 
 std::uint32_t TIndex::PrefixEntry(int bucket) const {
-  return Get24(reinterpret_cast<const std::uint8_t*>(prefix_table_.data()) +
-               kPrefixEntrySize * static_cast<std::size_t>(bucket));
+  return DecodeFixed24(prefix_table_.data() + kPrefixEntrySize * static_cast<std::size_t>(bucket));
 }
 
 TIndex::CachedBucket TIndex::FetchBucket(std::uint32_t start, std::uint32_t length) {
@@ -282,15 +298,13 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
   direct_text.reset();
   const std::string working_word = AsciiLower(word);
 
-  if (key.size() < 2 || key.size() > kMaxKeyLength) return false;
-  for (std::size_t i = 0; i < std::min<std::size_t>(3, key.size()); ++i)
-    if (!IsKeyLetter(key[i])) return false;
+  if (key.size() > kMaxKeyLength || !HasBucket(key)) return false;
   if (++search.lookups > kMaxLookupsPerSearch) return false;
   if (search.chain.size() > kMaxChainDepth ||
       std::find(search.chain.begin(), search.chain.end(), key) != search.chain.end())
     return false;
 
-  const int bucket_number = BucketNumber(key[0], key[1], key.size() > 2 ? key[2] : '@');
+  const int bucket_number = BucketOfKey(key);
   const std::uint32_t start = PrefixEntry(bucket_number);
   // The table has no entry after the last bucket's; that bucket ends where the lists begin.
   const std::uint32_t end = bucket_number + 1 < kPrefixCount ? PrefixEntry(bucket_number + 1)
@@ -304,21 +318,11 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
   const CachedBucket held = FetchBucket(start, end - start);
   const std::string_view bucket = held.View();
 
-  // Find the entry's head; body is the offset of the first byte after it.
+  // body is the offset of the first byte after the entry's head.
   std::size_t body = std::string::npos;
-  if (key.size() <= 3) {
-    if (!bucket.empty() && bucket[0] == static_cast<char>(kTailEnd)) body = 1;
-  } else {
-    const std::string tail = CompressKey(AsciiLower(std::string_view(key).substr(3))) +
-                             static_cast<char>(kTailEnd);
-    if (bucket.compare(0, tail.size(), tail) == 0) {
-      body = tail.size();
-    } else {
-      const std::string pattern = static_cast<char>(kEntryEnd) + tail;
-      const std::size_t at = FindInBucket(bucket, pattern);
-      if (at != std::string::npos) body = at + pattern.size();
-    }
-  }
+  const std::string head = EntryHead(key);
+  if (const std::size_t at = FindIndexEntryWithHead(bucket, key, head); at != std::string::npos)
+    body = at + head.size();
 
   bool found = false;
   if (body != std::string::npos) {
@@ -379,8 +383,7 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
       target.SenseCount = static_cast<std::uint8_t>(count);
       target.BaseKey = CutToKeyLength(key);
       for (unsigned i = 0; i < count; ++i)
-        target.SenseOffsets[i] =
-            Get24(reinterpret_cast<const std::uint8_t*>(bucket.data()) + q + 3 * i);
+        target.SenseOffsets[i] = DecodeFixed24(bucket.data() + q + 3 * i);
       found = true;
       p = q + 3 * std::size_t{count};
     } else if (letter == kPluralItem || letter == kVerbFormItem || letter == kCompareItem) {

@@ -40,6 +40,15 @@ struct LookupResult {
 // searches a bucket for 0xFF followed by an entry head with it.
 std::size_t FindInBucket(std::string_view bucket, std::string_view pattern);
 
+// The head that the entry of key begins with: the compressed tail of the key (its characters
+// from the fourth on, lower-cased; none for a key of two or three) and kTailEnd.
+std::string EntryHead(std::string_view key);
+// Where the lookup finds the entry of key in bucket: the offset of its head, or npos. The entry
+// of a two- or three-letter key is looked for only at the start of the bucket; a longer key's
+// at the start, then after the first 0xFF that is followed by its head (the first match wins,
+// also a false one inside another entry's offsets, which the builder avoids).
+std::size_t FindIndexEntry(std::string_view bucket, std::string_view key);
+
 class TIndex {
  public:
   // Takes over the open stream on TAVIMOR.IDX, reads the prefix table and the word lists
@@ -50,7 +59,7 @@ class TIndex {
   TIndex(const TIndex&) = delete;
   TIndex& operator=(const TIndex&) = delete;
 
-  void OpenIndex();   // opens directory + separator + "TAVIMOR.IDX"; raises FileOpenError
+  void OpenIndex();   // opens directory + separator + kIndexFileName; raises FileOpenError
   void CloseIndex();  // safe after a failed OpenIndex
 
   // Looks a word up and fills the slots of result that its entry, its inflection items or

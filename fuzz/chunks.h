@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "database/coding.h"
+
 namespace tavimor::fuzz {
 
 struct Chunk {
@@ -23,9 +25,10 @@ inline std::vector<Chunk> ParseChunks(const std::uint8_t* data, std::size_t size
   while (i < size) {
     Chunk chunk;
     chunk.Tag = static_cast<char>(data[i++]);
-    std::size_t length = 0;
-    if (i < size) length = data[i++];
-    if (i < size) length |= std::size_t{data[i++]} << 8;
+    std::uint8_t length_bytes[2] = {};
+    for (std::uint8_t& b : length_bytes)
+      if (i < size) b = data[i++];
+    std::size_t length = DecodeFixed16(length_bytes);
     if (length > size - i) length = size - i;
     chunk.Bytes.assign(reinterpret_cast<const char*>(data + i), length);
     i += length;
@@ -38,23 +41,21 @@ inline std::vector<Chunk> ParseChunks(const std::uint8_t* data, std::size_t size
 inline void PutChunk(std::string& out, char tag, std::string_view bytes) {
   if (bytes.size() > 0xFFFF) bytes = bytes.substr(0, 0xFFFF);
   out += tag;
-  out += static_cast<char>(bytes.size() & 0xFF);
-  out += static_cast<char>(bytes.size() >> 8);
+  PutFixed16(out, static_cast<std::uint16_t>(bytes.size()));
   out += bytes;
 }
 
 // Little-endian numbers inside a payload; missing bytes read as 0.
 inline std::uint32_t Get32(std::string_view bytes, std::size_t at = 0) {
-  std::uint32_t value = 0;
+  char four[4] = {};
   for (std::size_t i = 0; i < 4; ++i)
-    if (at + i < bytes.size())
-      value |= std::uint32_t{static_cast<std::uint8_t>(bytes[at + i])} << (8 * i);
-  return value;
+    if (at + i < bytes.size()) four[i] = bytes[at + i];
+  return DecodeFixed32(four);
 }
 
 inline std::string Le32(std::uint32_t value) {
-  std::string out(4, '\0');
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  std::string out;
+  PutFixed32(out, value);
   return out;
 }
 

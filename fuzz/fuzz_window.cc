@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "database/coding.h"
 #include "database/dict_data.h"
 #include "database/errors.h"
 #include "database/file_stream.h"
@@ -86,9 +87,15 @@ class Reader {
  public:
   Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   bool AtEnd() const { return at_ >= size_; }
-  unsigned Byte() { return at_ < size_ ? data_[at_++] : 0u; }
-  unsigned Word16() { return Byte() | (Byte() << 8); }
-  unsigned Word24() { return Word16() | (Byte() << 16); }
+  unsigned Byte() { return Next(); }
+  unsigned Word16() {
+    const std::uint8_t bytes[2] = {Next(), Next()};
+    return DecodeFixed16(bytes);
+  }
+  unsigned Word24() {
+    const std::uint8_t bytes[3] = {Next(), Next(), Next()};
+    return DecodeFixed24(bytes);
+  }
   std::string Text(std::size_t n) {
     n = std::min(n, size_ - std::min(at_, size_));
     std::string out(reinterpret_cast<const char*>(data_ + at_), n);
@@ -97,6 +104,8 @@ class Reader {
   }
 
  private:
+  std::uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
+
   const std::uint8_t* data_;
   std::size_t size_;
   std::size_t at_ = 0;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "database/encoder.h"
 #include "database/format.h"
-#include "database/key_compression.h"
 #include "morphology/word_key.h"
 
 namespace tavimor::fuzz {
@@ -40,49 +40,18 @@ std::string BucketPrefix(std::string_view p) {
   return prefix;
 }
 
-// The bytes of the index, laid out as the fixture builder of the tests lays them out (entries of
-// two- and three-letter keys first in their bucket, entries separated by 0xFF, the buckets back
-// to back and ending where the lists begin), written directly: the fuzzer builds one per input.
-std::string LayOut(const std::map<int, std::string>& buckets, const std::string (&lists)[4],
-                   bool classic) {
-  std::size_t total = 0;
-  for (const auto& [number, bytes] : buckets) total += bytes.size();
-  DatabaseLayout layout;
-  if (classic && kPrefixTableSize + total <= kClassicLayout.ListStart &&
-      lists[0].size() <= kClassicLayout.ListSizes[0] &&
-      lists[1].size() <= kClassicLayout.ListSizes[1] &&
-      lists[2].size() <= kClassicLayout.ListSizes[2] &&
-      lists[3].size() <= kClassicLayout.StemListSize) {
-    layout = kClassicLayout;
-  } else {
-    classic = false;
-    layout.ListStart = static_cast<std::uint32_t>(kPrefixTableSize + total);
-    for (int i = 0; i < 3; ++i) layout.ListSizes[i] = static_cast<std::uint32_t>(lists[i].size());
-    layout.StemListSize = static_cast<std::uint32_t>(lists[3].size());
-  }
-  std::string out(layout.ListStart - total, '\0');
-  std::uint32_t at = static_cast<std::uint32_t>(out.size());
-  auto next = buckets.begin();
-  for (int i = 0; i < kPrefixCount; ++i) {
-    for (std::size_t b = 0; b < kPrefixEntrySize; ++b)
-      out[kPrefixEntrySize * static_cast<std::size_t>(i) + b] = static_cast<char>((at >> (8 * b)) & 0xFF);
-    if (next != buckets.end() && next->first == i) {
-      out += next->second;
-      at += static_cast<std::uint32_t>(next->second.size());
-      ++next;
-    }
-  }
-  for (int i = 0; i < 4; ++i) {
-    out += lists[i];
-    if (classic)
-      out.resize(out.size() + (i < 3 ? layout.ListSizes[i] : layout.StemListSize) - lists[i].size(), '\0');
-  }
-  if (!classic) {
-    std::uint8_t trailer[kTrailerSize];
-    EncodeTrailer(layout, trailer);
-    out.append(reinterpret_cast<const char*>(trailer), kTrailerSize);
-  }
-  return out;
+// The bytes of the index, laid out as the fixture builder of the tests lays them out (the
+// buckets back to back and ending where the lists begin), in the classic layout when asked for
+// and the contents fit it, else packed with a trailer.
+std::string LayOut(const IndexContents& contents, bool classic) {
+  const DatabaseLayout packed = PackedLayout(contents);
+  const bool fits = packed.ListStart <= kClassicLayout.ListStart &&
+                    packed.ListSizes[0] <= kClassicLayout.ListSizes[0] &&
+                    packed.ListSizes[1] <= kClassicLayout.ListSizes[1] &&
+                    packed.ListSizes[2] <= kClassicLayout.ListSizes[2] &&
+                    packed.StemListSize <= kClassicLayout.StemListSize;
+  if (classic && fits) return EncodeIndexFile(contents, kClassicLayout, false);
+  return EncodeIndexFile(contents, packed, true);
 }
 
 IndexInput AssembleIndex(const std::vector<Chunk>& chunks) {
@@ -91,7 +60,7 @@ IndexInput AssembleIndex(const std::vector<Chunk>& chunks) {
   bool has_raw = false;
   std::map<int, std::vector<std::pair<std::string, std::string>>> entries;  // key, body
   std::map<std::string, std::string> raw_buckets;
-  std::string lists[4];
+  IndexContents contents;
   bool classic = false;
 
   for (const Chunk& c : chunks) {
@@ -108,10 +77,8 @@ IndexInput AssembleIndex(const std::vector<Chunk>& chunks) {
         input.Words.push_back(text);
         CollectWords(body, input.Words);
         // An entry is filed under its key's first three letters; other keys have no bucket.
-        if (key.size() >= 2 && key.size() <= 200 &&
-            std::all_of(key.begin(), key.begin() + std::min<std::size_t>(3, key.size()),
-                        [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
-          auto& bucket = entries[BucketNumber(key[0], key[1], key.size() > 2 ? key[2] : '@')];
+        if (key.size() <= 200 && HasBucket(key)) {
+          auto& bucket = entries[BucketOfKey(key)];
           if (key.size() <= 3)
             bucket.insert(bucket.begin(), {key, body});
           else
@@ -136,7 +103,10 @@ IndexInput AssembleIndex(const std::vector<Chunk>& chunks) {
         break;
       }
       case 'L':
-        if (!c.Bytes.empty()) lists[static_cast<std::uint8_t>(c.Bytes[0]) % 4] += c.Bytes.substr(1);
+        if (!c.Bytes.empty()) {
+          const int which = static_cast<std::uint8_t>(c.Bytes[0]) % 4;
+          (which < 3 ? contents.Lists[which] : contents.Stems) += c.Bytes.substr(1);
+        }
         break;
       case 'C':
         classic = true;
@@ -152,20 +122,11 @@ IndexInput AssembleIndex(const std::vector<Chunk>& chunks) {
   if (has_raw) {
     input.File = std::move(raw);
   } else {
-    std::map<int, std::string> buckets;
-    for (const auto& [number, list] : entries) {
-      std::string& out = buckets[number];
-      for (std::size_t i = 0; i < list.size(); ++i) {
-        const auto& [key, body] = list[i];
-        if (i > 0) out += static_cast<char>(kEntryEnd);
-        if (key.size() > 3) out += CompressKey(AsciiLower(std::string_view(key).substr(3)));
-        out += static_cast<char>(kTailEnd);
-        out += body;
-      }
-    }
-    for (const auto& [prefix, bytes] : raw_buckets)
-      buckets[BucketNumber(prefix[0], prefix[1], prefix.size() > 2 ? prefix[2] : '@')] = bytes;
-    input.File = LayOut(buckets, lists, classic);
+    for (const auto& [number, list] : entries)
+      for (const auto& [key, body] : list)
+        AppendEntry(contents.Buckets[number], EncodeEntry(key, body));
+    for (const auto& [prefix, bytes] : raw_buckets) contents.Buckets[BucketOfKey(prefix)] = bytes;
+    input.File = LayOut(contents, classic);
   }
 
   for (const Chunk& c : chunks) {

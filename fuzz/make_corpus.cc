@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "database/coding.h"
 #include "database/format.h"
 #include "fuzz/chunks.h"
 #include "fuzz/index_input.h"
@@ -41,7 +42,11 @@ std::string Bytes(std::initializer_list<int> values) {
 
 // One byte, and a 16-bit little-endian number.
 std::string B(int value) { return std::string(1, static_cast<char>(value)); }
-std::string W16(int value) { return B(value & 0xFF) + B((value >> 8) & 0xFF); }
+std::string W16(int value) {
+  std::string out;
+  PutFixed16(out, static_cast<std::uint16_t>(value));
+  return out;
+}
 
 // The payload of an L chunk: which list (0..2 irregular forms, 3 stems), then its text.
 std::string List(int which, std::string_view text) {

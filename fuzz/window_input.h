@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "database/coding.h"
+
 namespace tavimor::fuzz {
 
 enum WindowAction : std::uint8_t {
@@ -45,8 +47,7 @@ inline std::string Act(WindowAction action, std::string_view operands = {}) {
 inline std::string ActText(WindowAction action, std::string_view text) {
   std::string out(1, static_cast<char>(action));
   if (action == kHostWord) {
-    out += static_cast<char>(text.size() & 0xFF);
-    out += static_cast<char>((text.size() >> 8) & 0xFF);
+    PutFixed16(out, static_cast<std::uint16_t>(text.size()));
   } else {
     out += static_cast<char>(text.size() & 0xFF);
   }

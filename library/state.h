@@ -39,9 +39,8 @@ inline constexpr const char* kKeyStartPosY = "Start Pos Y";
 // Writes one key of section "Tavimor" in KPZ.INI through the platform; failures go unnoticed.
 void WriteSetting(const std::string& key, const std::string& value);
 
-// The database files, fixed names in the database directory.
-inline constexpr const char* kIndexFileName = "TAVIMOR.IDX";
-inline constexpr const char* kDataFileName = "TAVIMOR.DAT";
+// The help file, a fixed name in the database directory (the database files are named in
+// database/format.h).
 inline constexpr const char* kHelpFileName = "TAVIMOR.HLP";
 
 }  // namespace tavimor

@@ -1,10 +1,24 @@
 // The key form of a word, on which every comparison of words is made.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tavimor {
+
+// The longest key an index entry has (PosSenses::BaseKey holds 50 characters).
+inline constexpr std::size_t kMaxKeyLength = 50;
+
+// The letters of searchable keys: A to Z.
+constexpr bool IsKeyLetter(char c) { return c >= 'A' && c <= 'Z'; }
+// Whether key (a WordKey) can have an index entry: 2 to kMaxKeyLength letters A to Z. The
+// window searches only such keys and the builder writes entries only for them.
+inline bool IsSearchableKey(std::string_view key) {
+  return key.size() >= 2 && key.size() <= kMaxKeyLength &&
+         std::all_of(key.begin(), key.end(), IsKeyLetter);
+}
 
 // Drops blanks, apostrophes, hyphens and underscores and upper-cases the ASCII letters;
 // every other byte stays as it is, in place.

@@ -36,12 +36,6 @@ std::string Cut(std::string_view text, std::size_t limit) {
   return std::string(text.substr(0, std::min(limit, text.size())));
 }
 
-bool IsKeyLetters(const std::string& key, bool allow_comma) {
-  return std::all_of(key.begin(), key.end(), [allow_comma](char c) {
-    return (c >= 'A' && c <= 'Z') || (allow_comma && c == ',');
-  });
-}
-
 // Sets the flag for the life of the returned guard, then puts back the value it had: while it is
 // set, a tab change that the program itself makes is not taken for the user's pick.
 auto UpdatingScope(bool& flag) {
@@ -193,8 +187,8 @@ void TDictBox::DoStuff() {
     EmptyWindowForSearch();
     TakeSearchWord();
     const std::string key = WordKey(SearchWord);
-    // The index holds keys of 2 to kMaxKeyLength letters; "ING" alone is no word.
-    if (key == "ING" || !IsKeyLetters(key, false) || key.size() < 2 || key.size() > kMaxKeyLength) {
+    // The index holds only searchable keys; "ING" alone is no word.
+    if (key == "ING" || !IsSearchableKey(key)) {
       ClearResults();
       return;
     }
@@ -406,7 +400,10 @@ void TDictBox::ShowDefinitionText(std::string& text) {
 
 void TDictBox::AllowSearch() {
   const std::string key = WordKey(KeyWord->Text());
-  SearchButton->SetEnabled(key.size() >= 2 && IsKeyLetters(key, true));
+  // Commas pass here; the search itself refuses them.
+  SearchButton->SetEnabled(key.size() >= 2 && std::all_of(key.begin(), key.end(), [](char c) {
+                             return IsKeyLetter(c) || c == ',';
+                           }));
 }
 
 void TDictBox::ClearResults() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "database/encoder.h"
 #include "database/index.h"
 
 namespace tavimor {
@@ -55,6 +56,36 @@ TEST(FindInBucketTest, AsThePlainComparison) {
     for (std::size_t i = 0; i < size; ++i) pattern += bytes[next(bytes.size())];
     ASSERT_EQ(FindInBucket(bucket, pattern), PlainFind(bucket, pattern));
   }
+}
+
+// FindIndexEntry is the search that both the lookup and the builder's bucket layout rely on.
+TEST(FindIndexEntryTest, Cases) {
+  const std::string cat = EncodeEntry("CAT", "N\x01\x02\x03");
+  const std::string cata = EncodeEntry("CATA", "N\x04\x05\x06");
+  const std::string catch_ = EncodeEntry("CATCH", "N\x07\x08\x09");
+  // An offset whose bytes are 0xFF and CATCH's head hides CATCH behind it.
+  const std::string hider = EncodeEntry("CATS", "N\xFF" + EntryHead("CATCH").substr(0, 2));
+  auto bucket = [](std::initializer_list<std::string> entries) {
+    std::string out;
+    for (const std::string& e : entries) AppendEntry(out, e);
+    return out;
+  };
+  struct Case {
+    std::string bucket, key;
+    std::size_t at;
+  };
+  const Case cases[] = {
+      {bucket({cat, cata, catch_}), "CAT", 0},
+      {bucket({cat, cata, catch_}), "CATA", cat.size() + 1},
+      {bucket({cat, cata, catch_}), "CATCH", cat.size() + cata.size() + 2},
+      {bucket({cata, catch_}), "CATA", 0},                      // a long key first
+      {bucket({cata, cat}), "CAT", std::string::npos},          // a short key only at the start
+      {bucket({cat, cata}), "CATCH", std::string::npos},
+      {bucket({hider, catch_}), "CATCH", hider.size() - 2},     // the false match wins
+      {"", "CAT", std::string::npos},
+      {"", "CATA", std::string::npos},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindIndexEntry(c.bucket, c.key), c.at) << c.key;
 }
 
 }  // namespace

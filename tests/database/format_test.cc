@@ -24,6 +24,24 @@ TEST(BucketNumberTest, PrefixesMapToTheirTableEntries) {
   EXPECT_EQ(kPrefixTableSize, 54756u);
 }
 
+// A key has a bucket when its first three characters are letters; the rest may be anything.
+TEST(BucketNumberTest, KeysWithABucket) {
+  struct Case {
+    const char* key;
+    int bucket;  // -1: none
+  };
+  const Case cases[] = {
+      {"OX", 14 * 26 * 27 + 23 * 27}, {"CAT", 1424}, {"CATS1", 1424}, {"C", -1}, {"", -1},
+      {"C4T", -1}, {"CA1", -1}, {"cat", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HasBucket(c.key), c.bucket >= 0) << c.key;
+    if (c.bucket >= 0) {
+      EXPECT_EQ(BucketOfKey(c.key), c.bucket) << c.key;
+    }
+  }
+}
+
 TEST(CodeTablesTest, DuplicateSlotsAndWholeByteSpace) {
   EXPECT_EQ(SuffixTable[8], SuffixTable[16]);
   EXPECT_EQ(BigramTable[173 - kFirstBigramCode], BigramTable[182 - kFirstBigramCode]);

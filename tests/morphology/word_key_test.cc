@@ -40,6 +40,21 @@ TEST(WordKeyTest, CaseMappingIsAsciiOnly) {
   EXPECT_EQ(AsciiUpper("gave up\xE9"), "GAVE UP\xE9");
 }
 
+TEST(WordKeyTest, SearchableKeys) {
+  struct Case {
+    std::string key;
+    bool searchable;
+  };
+  const Case cases[] = {
+      {"OX", true},           {"O", false},
+      {"", false},            {std::string(50, 'A'), true},
+      {std::string(51, 'A'), false}, {"NEWYORK", true},
+      {"B52", false},         {"CAT,DOG", false},
+      {"CAFE\xC9", false},    {"cat", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSearchableKey(c.key), c.searchable) << c.key;
+}
+
 TEST(WordKeyTest, LongWord) {
   std::string word(100000, 'a');
   word[500] = ' ';

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "database/coding.h"
+#include "database/encoder.h"
 #include "database/file_stream.h"
 #include "database/key_compression.h"
 #include "morphology/word_key.h"
@@ -15,9 +17,8 @@ namespace tavimor::fixture {
 namespace {
 
 std::string Item(char letter, std::string_view base) {
-  std::string out(1, letter);
-  out += base;
-  out += '\0';
+  std::string out;
+  AppendInflectionItem(out, letter, base);
   return out;
 }
 
@@ -25,19 +26,11 @@ std::string Encode(std::string_view text, bool compressed) {
   return compressed ? CompressKey(text) : std::string(text);
 }
 
-std::string Pad(const std::string& bytes, std::size_t size, const char* what) {
-  if (bytes.size() > size)
-    throw std::length_error(std::string("fixture: ") + what + " does not fit the classic layout");
-  std::string out = bytes;
-  out.resize(size, '\0');
-  return out;
-}
-
 }  // namespace
 
 std::string Offset24(std::uint32_t offset) {
-  std::string out(3, '\0');
-  for (int i = 0; i < 3; ++i) out[i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
+  std::string out;
+  PutFixed24(out, offset);
   return out;
 }
 
@@ -46,20 +39,18 @@ std::string Senses(char pos, const std::vector<std::uint32_t>& offsets) {
   if (slot == std::string_view::npos || offsets.empty() || offsets.size() > 255)
     throw std::invalid_argument("fixture: Senses needs 'n', 'v', 'a' or 'r' and 1..255 offsets");
   std::string out;
-  if (offsets.size() == 1) {
-    out += kSingleSenseItems[slot];
-  } else {
-    out += pos;
-    out += static_cast<char>(offsets.size());
-  }
-  for (std::uint32_t offset : offsets) out += Offset24(offset);
+  AppendSenseItem(out, static_cast<int>(slot), offsets);
   return out;
 }
 
 std::string Plural(std::string_view base) { return Item(kPluralItem, base); }
 std::string VerbForm(std::string_view base) { return Item(kVerbFormItem, base); }
 std::string Compared(std::string_view base) { return Item(kCompareItem, base); }
-std::string Direct(std::string_view text) { return std::string(1, kDirectItem) + std::string(text); }
+std::string Direct(std::string_view text) {
+  std::string out;
+  AppendDirectItem(out, text);
+  return out;
+}
 
 std::string EncodeRecord(const Record& record) {
   std::string words;
@@ -67,17 +58,8 @@ std::string EncodeRecord(const Record& record) {
     if (i > 0) words += ' ';
     for (char c : record.Words[i]) words += c == ' ' ? '_' : c;
   }
-  std::string out = Encode(words, record.Compressed);
-  out += '\0';
-  out += static_cast<char>(record.Links.size());
-  for (const SenseLink& link : record.Links) {
-    std::uint8_t bytes[kLinkSize];
-    EncodeLink(link, bytes);
-    out.append(reinterpret_cast<const char*>(bytes), kLinkSize);
-  }
-  out += Encode(record.Gloss, record.Compressed);
-  out += static_cast<char>(kDefinitionEnd);
-  return out;
+  return tavimor::EncodeRecord(Encode(words, record.Compressed), record.Links,
+                               Encode(record.Gloss, record.Compressed));
 }
 
 std::uint32_t FixtureDb::AddRecord(int pos, const Record& record) {
@@ -140,24 +122,21 @@ std::string FixtureDb::BucketBytesOf(int number) const {
   std::string out;
   auto it = entries_.find(number);
   if (it == entries_.end()) return out;
-  for (std::size_t i = 0; i < it->second.size(); ++i) {
-    const Entry& entry = it->second[i];
-    if (i > 0) out += static_cast<char>(kEntryEnd);
-    if (entry.Key.size() > 3) out += CompressKey(AsciiLower(entry.Key.substr(3)));
-    out += static_cast<char>(kTailEnd);
-    out += entry.Body;
-  }
+  for (const Entry& entry : it->second) AppendEntry(out, EncodeEntry(entry.Key, entry.Body));
   return out;
+}
+
+IndexContents FixtureDb::Contents() const {
+  IndexContents contents;
+  for (int i = 0; i < kPrefixCount; ++i) contents.Buckets[i] = BucketBytesOf(i);
+  contents.Lists = lists_;
+  contents.Stems = stems_;
+  return contents;
 }
 
 DatabaseLayout FixtureDb::Layout() const {
   if (mode_ == LayoutMode::kClassic) return kClassicLayout;
-  std::size_t buckets = 0;
-  for (int i = 0; i < kPrefixCount; ++i) buckets += BucketBytesOf(i).size();
-  DatabaseLayout layout;
-  layout.ListStart = static_cast<std::uint32_t>(kPrefixTableSize + buckets);
-  for (int i = 0; i < 3; ++i) layout.ListSizes[i] = static_cast<std::uint32_t>(lists_[i].size());
-  layout.StemListSize = static_cast<std::uint32_t>(stems_.size());
+  DatabaseLayout layout = PackedLayout(Contents());
   std::uint32_t at = 0;
   for (int pos = 0; pos < kPosCount; ++pos) {
     layout.PosSectionStart[pos] = at;
@@ -167,37 +146,7 @@ DatabaseLayout FixtureDb::Layout() const {
 }
 
 std::string FixtureDb::IndexBytes() const {
-  const DatabaseLayout layout = Layout();
-  std::vector<std::uint32_t> starts(kPrefixCount);
-  std::vector<std::string> bytes(kPrefixCount);
-  for (int i = 0; i < kPrefixCount; ++i) bytes[i] = BucketBytesOf(i);
-  std::size_t total = 0;
-  for (const std::string& b : bytes) total += b.size();
-  if (kPrefixTableSize + total > layout.ListStart)
-    throw std::length_error("fixture: the buckets do not fit before the word lists");
-  // The buckets end exactly where the lists begin, so the last bucket (which ends there)
-  // holds only its own bytes; in the classic layout zero padding comes before them.
-  const std::size_t first = layout.ListStart - total;
-  std::string out(first, '\0');
-  std::uint32_t at = static_cast<std::uint32_t>(first);
-  for (int i = 0; i < kPrefixCount; ++i) {
-    starts[i] = at;
-    out += bytes[i];
-    at += static_cast<std::uint32_t>(bytes[i].size());
-  }
-  for (int i = 0; i < kPrefixCount; ++i) SetPrefixEntry(out, i, starts[i]);
-
-  if (mode_ == LayoutMode::kClassic) {
-    for (int i = 0; i < 3; ++i) out += Pad(lists_[i], layout.ListSizes[i], "a word list");
-    out += Pad(stems_, layout.StemListSize, "the stem list");
-  } else {
-    for (const std::string& list : lists_) out += list;
-    out += stems_;
-    std::uint8_t trailer[kTrailerSize];
-    EncodeTrailer(layout, trailer);
-    out.append(reinterpret_cast<const char*>(trailer), kTrailerSize);
-  }
-  return out;
+  return EncodeIndexFile(Contents(), Layout(), mode_ == LayoutMode::kTrailer);
 }
 
 std::string FixtureDb::DataBytes() const {
@@ -213,8 +162,8 @@ std::string FixtureDb::DataBytes() const {
 }
 
 void FixtureDb::WriteTo(const std::string& directory) const {
-  WriteFileBytes(directory + kPathSeparator + "TAVIMOR.IDX", IndexBytes());
-  WriteFileBytes(directory + kPathSeparator + "TAVIMOR.DAT", DataBytes());
+  WriteFileBytes(directory + kPathSeparator + kIndexFileName, IndexBytes());
+  WriteFileBytes(directory + kPathSeparator + kDataFileName, DataBytes());
 }
 
 void SetPrefixEntry(std::string& index_bytes, int bucket, std::uint32_t offset) {
@@ -253,8 +202,8 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 std::unique_ptr<TIndex> LoadIndex(const std::string& directory) {
-  return std::make_unique<TIndex>(directory,
-                                  FileStream::OpenRead(directory + kPathSeparator + "TAVIMOR.IDX"));
+  return std::make_unique<TIndex>(
+      directory, FileStream::OpenRead(directory + kPathSeparator + kIndexFileName));
 }
 
 LookupOutcome LookUp(TIndex& index, std::string_view typed, bool use_morphology) {

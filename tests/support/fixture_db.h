@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/encoder.h"
 #include "database/format.h"
 #include "database/index.h"
 #include "morphology/word_lists.h"
@@ -83,6 +84,7 @@ class FixtureDb {
 
  private:
   std::string BucketBytesOf(int number) const;
+  IndexContents Contents() const;
 
   struct Entry {
     std::string Key;

@@ -6,7 +6,8 @@
 #include <functional>
 #include <sstream>
 
-#include "database/key_compression.h"
+#include "database/encoder.h"
+#include "database/index.h"
 #include "morphology/word_key.h"
 #include "morphology/word_lists.h"
 #include "tools/mkdb/errors.h"
@@ -15,25 +16,8 @@
 namespace tavimor::mkdb {
 namespace {
 
-bool IsSearchableKey(std::string_view key) {
-  return key.size() >= 2 && key.size() <= kMaxKeyLength &&
-         std::all_of(key.begin(), key.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
 bool IsLowerWord(std::string_view w) {
   return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-}
-
-void Put24(std::string& out, std::size_t at, std::uint32_t v) {
-  out[at] = static_cast<char>(v & 0xFF);
-  out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-  out[at + 2] = static_cast<char>((v >> 16) & 0xFF);
-}
-
-void Append24(std::string& out, std::uint32_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
-  out += static_cast<char>((v >> 16) & 0xFF);
 }
 
 std::string Join(const std::vector<std::string>& words, char sep) {
@@ -53,19 +37,6 @@ std::string CutAtWord(const std::string& text, std::size_t limit) {
   std::string out = text.substr(0, cut);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
-}
-
-// The reader's search for an entry: the position of the entry head
-// that LookupWord finds for key in bucket, or npos.
-std::size_t ReaderFindsEntryAt(const std::string& bucket, const std::string& key) {
-  if (key.size() <= 3) return !bucket.empty() && bucket[0] == ' ' ? 0 : std::string::npos;
-  const std::string tail = CompressKey(AsciiLower(key.substr(3))) + " ";
-  if (bucket.compare(0, tail.size(), tail) == 0) return 0;
-  const std::string pattern = static_cast<char>(kEntryEnd) + tail;
-  const std::size_t len = bucket.size() & 0xFFFF;
-  if (len <= pattern.size()) return std::string::npos;
-  const std::size_t at = std::string_view(bucket.data(), len).find(pattern);
-  return at == std::string::npos ? at : at + 1;
 }
 
 std::string SenseLabel(int pos, const SenseRecord& r) {
@@ -99,30 +70,18 @@ std::size_t CapLinks(std::vector<SenseLink>& links, std::size_t room_bytes) {
 }
 
 std::string EntryBytes(const std::string& key, const IndexEntryModel& entry) {
-  std::string out;
-  if (key.size() > 3) out += CompressKey(AsciiLower(key.substr(3)));
-  out += static_cast<char>(kTailEnd);
+  std::string body;
   if (entry.Direct) {
-    out += kDirectItem;
-    out += *entry.Direct;
-    return out;
-  }
-  for (const IndexItem& item : entry.Items) {
-    if (item.Letter == kPluralItem || item.Letter == kVerbFormItem || item.Letter == kCompareItem) {
-      out += item.Letter;
-      out += item.Base;
-      out += '\0';
-      continue;
+    AppendDirectItem(body, *entry.Direct);
+  } else {
+    for (const IndexItem& item : entry.Items) {
+      if (item.Letter == kPluralItem || item.Letter == kVerbFormItem || item.Letter == kCompareItem)
+        AppendInflectionItem(body, item.Letter, item.Base);
+      else
+        AppendSenseItem(body, item.Pos, item.Offsets);
     }
-    if (item.Offsets.size() == 1) {
-      out += kSingleSenseItems[item.Pos];
-    } else {
-      out += kMultiSenseItems[item.Pos];
-      out += static_cast<char>(item.Offsets.size());
-    }
-    for (std::uint32_t o : item.Offsets) Append24(out, o);
   }
-  return out;
+  return EncodeEntry(key, body);
 }
 
 std::string LayOutBucket(std::vector<std::pair<std::string, std::string>>& members,
@@ -134,13 +93,12 @@ std::string LayOutBucket(std::vector<std::pair<std::string, std::string>>& membe
     bytes.clear();
     std::vector<std::size_t> starts;
     for (std::size_t k = 0; k < members.size(); ++k) {
-      if (k) bytes += static_cast<char>(kEntryEnd);
-      starts.push_back(bytes.size());
-      bytes += members[k].second;
+      AppendEntry(bytes, members[k].second);
+      starts.push_back(bytes.size() - members[k].second.size());
     }
     std::size_t bad = members.size(), holder = 0;
     for (std::size_t k = 0; k < members.size() && bad == members.size(); ++k) {
-      const std::size_t at = ReaderFindsEntryAt(bytes, members[k].first);
+      const std::size_t at = FindIndexEntry(bytes, members[k].first);
       if (at != starts[k]) {
         bad = k;
         const std::size_t p = at == std::string::npos || at == 0 ? 0 : at - 1;
@@ -290,18 +248,8 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
       SenseRecord& r = records[i];
       for (SenseLink& l : r.Links)
         l.TargetOffset = db.Records[PosOfLetter(l.TargetPos)][l.TargetOffset].Offset;
-      std::string& b = r.Bytes;
-      b = words_c[pos][i];
-      b += '\0';
-      b += static_cast<char>(r.Links.size());
-      for (const SenseLink& l : r.Links) {
-        std::uint8_t raw[kLinkSize];
-        EncodeLink(l, raw);
-        b.append(reinterpret_cast<const char*>(raw), kLinkSize);
-      }
-      b += gloss_c[pos][i];
-      b += static_cast<char>(kDefinitionEnd);
-      db.DataFile += b;
+      r.Bytes = EncodeRecord(words_c[pos][i], r.Links, gloss_c[pos][i]);
+      db.DataFile += r.Bytes;
       ++rep.Senses;
       rep.Links += r.Links.size();
     }
@@ -536,19 +484,16 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
   rep.Stems = db.Stems.size();
 
   // ---- TAVIMOR.IDX ----------------------------------------------------------------------
-  std::string& idx = db.IndexFile;
-  idx.assign(kPrefixTableSize, '\0');
+  IndexContents contents;
+  std::size_t area = kPrefixTableSize;  // the prefix table and the buckets so far
   auto it = db.Entries.begin();
   for (int bucket = 0; bucket < kPrefixCount; ++bucket) {
-    if (idx.size() > kMaxSenseOffset)
+    if (area > kMaxSenseOffset)
       throw InputError("the bucket area of TAVIMOR.IDX grows past what 24-bit offsets reach");
-    Put24(idx, static_cast<std::size_t>(bucket) * kPrefixEntrySize,
-          static_cast<std::uint32_t>(idx.size()));
     std::vector<std::pair<std::string, std::string>> members;  // key, bytes
     while (it != db.Entries.end()) {
       const std::string& key = it->first;
-      const int b = BucketNumber(key[0], key[1], key.size() == 2 ? '@' : key[2]);
-      if (b != bucket) break;
+      if (BucketOfKey(key) != bucket) break;
       members.emplace_back(key, EntryBytes(key, it->second));
       ++it;
     }
@@ -565,25 +510,20 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
       rep.LargestBucketName =
           members[0].first.substr(0, std::min<std::size_t>(3, members[0].first.size()));
     }
-    idx += bytes;
+    area += bytes.size();
+    contents.Buckets[bucket] = bytes;
   }
-  if (idx.size() > kMaxSenseOffset)
+  if (area > kMaxSenseOffset)
     throw InputError("the bucket area of TAVIMOR.IDX grows past what 24-bit offsets reach");
-  db.Layout.ListStart = static_cast<std::uint32_t>(idx.size());
-  for (int k = 0; k < 3; ++k) {
-    const std::string text = ListText(db.Lists[k]);
-    db.Layout.ListSizes[k] = static_cast<std::uint32_t>(text.size());
-    idx += text;
-  }
-  std::string stems;
-  for (const auto& s : db.Stems) stems += s + ";";
-  db.Layout.StemListSize = static_cast<std::uint32_t>(stems.size());
-  idx += stems;
-  std::uint8_t trailer[kTrailerSize];
-  EncodeTrailer(db.Layout, trailer);
-  idx.append(reinterpret_cast<const char*>(trailer), kTrailerSize);
+  for (int k = 0; k < 3; ++k) contents.Lists[k] = ListText(db.Lists[k]);
+  for (const auto& s : db.Stems) contents.Stems += s + ";";
+  const DatabaseLayout packed = PackedLayout(contents);
+  db.Layout.ListStart = packed.ListStart;
+  db.Layout.ListSizes = packed.ListSizes;
+  db.Layout.StemListSize = packed.StemListSize;
+  db.IndexFile = EncodeIndexFile(contents, db.Layout, true);
 
-  rep.IndexSize = idx.size();
+  rep.IndexSize = db.IndexFile.size();
   rep.DataSize = db.DataFile.size();
   return db;
 }
@@ -606,8 +546,8 @@ void WriteDatabase(const Database& db, const std::string& directory) {
     fs::rename(tmp, final_path, ec);
     if (ec) throw InputError("cannot rename " + tmp.string() + ": " + ec.message());
   };
-  write("TAVIMOR.DAT", db.DataFile);
-  write("TAVIMOR.IDX", db.IndexFile);
+  write(kDataFileName, db.DataFile);
+  write(kIndexFileName, db.IndexFile);
 }
 
 std::string FormatReport(const Report& r) {

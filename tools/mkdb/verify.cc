@@ -92,8 +92,8 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
   std::unique_ptr<TDictData> data;
   try {
     index = std::make_unique<TIndex>(directory,
-                                     FileStream::OpenRead(directory + sep + "TAVIMOR.IDX"));
-    data = std::make_unique<TDictData>(directory + sep + "TAVIMOR.DAT");
+                                     FileStream::OpenRead(directory + sep + kIndexFileName));
+    data = std::make_unique<TDictData>(directory + sep + kDataFileName);
   } catch (const std::exception& e) {
     c.Fail(std::string("cannot open the database: ") + e.what());
     return result;
@@ -190,9 +190,7 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
   for (int pos = 0; pos < kPosCount; ++pos)
     for (const WnIndexLine& line : wn.Index[pos]) {
       const std::string key = WordKey(line.Lemma);
-      if (key.size() < 2 || key.size() > kMaxKeyLength ||
-          !std::all_of(key.begin(), key.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }))
-        continue;
+      if (!IsSearchableKey(key)) continue;
       auto& v = lemma_senses[key][pos];
       for (std::uint32_t o : line.Offsets) {
         const auto idx = wn.Find(pos, o);
@@ -346,7 +344,7 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
       const std::string where = std::string(name) + " " + key;
       c.Check(done.insert(key).second, [&] { return where + ": entries not adjacent"; });
       c.Check(key.size() >= 2 && key == WordKey(key) &&
-                  std::all_of(key.begin(), key.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }),
+                  std::all_of(key.begin(), key.end(), IsKeyLetter),
               [&] { return where + ": key not in key form"; });
       c.Check(FindEntry(text, key) == starts[i],
               [&] { return where + ": FindEntry does not find the first entry"; });
@@ -388,8 +386,7 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
         break;
       }
       const std::string stem(lists.ErEstStems.substr(pos, end - pos));
-      c.Check(!stem.empty() && stem > prev &&
-                  std::all_of(stem.begin(), stem.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; }),
+      c.Check(!stem.empty() && stem > prev && std::all_of(stem.begin(), stem.end(), IsKeyLetter),
               [&] { return "ErEstStems: bad or unsorted stem " + stem; });
       prev = stem;
       pos = end + 1;

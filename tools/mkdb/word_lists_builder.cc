@@ -121,8 +121,7 @@ std::vector<DirectEntry> ParseDirectEntries(std::string_view text, std::string_v
     if (cls.size() != 1 || std::string_view("ACINOPRVacinoprv").find(cls[0]) == std::string_view::npos)
       Bad(name, line_no, "class must be one of A C I N O P R V (upper case: form of a headword)");
     const std::string key = WordKey(e.Word);
-    if (key.size() < 2 || key.size() > 50 ||
-        !std::all_of(key.begin(), key.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+    if (!IsSearchableKey(key))
       Bad(name, line_no, "word must have a key of 2 to 50 letters");
     for (char c : defs)
       if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
