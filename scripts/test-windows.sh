@@ -30,12 +30,14 @@ testhost=$out/tests/wine/tavimor-testhost.exe
 # The release Linux build (TAVIMOR_LINUX_BUILD names another one) gives the database builder
 # and the command-line host with its headless window.
 linux=${TAVIMOR_LINUX_BUILD:-build}
-if [ ! -x "$linux/cli/tavimor" ] || [ ! -x "$linux/tools/mkdb/tavimor-mkdb" ]; then
+if [ ! -x "$linux/cli/tavimor" ] || [ ! -x "$linux/tools/mkdb/tavimor-mkdb" ] ||
+   [ ! -f "$linux/help/TAVIMOR.HLP" ]; then
   cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$linux" -j "$jobs" --target tavimor tavimor-mkdb
+  cmake --build "$linux" -j "$jobs" --target tavimor tavimor-mkdb tavimor-help
 fi
 cli=$(cd "$linux" && pwd)/cli/tavimor
 mkdb=$(cd "$linux" && pwd)/tools/mkdb/tavimor-mkdb
+help_file=$(cd "$linux" && pwd)/help/TAVIMOR.HLP
 
 # ---- The DLL's format, exports and imports ----------------------------------------------------
 objdump=i686-w64-mingw32-objdump
@@ -85,6 +87,8 @@ if [ ! -f "$db/TAVIMOR.IDX" ] || [ "$mkdb" -nt "$db/TAVIMOR.IDX" ]; then
   rm -rf "$db"
   "$mkdb" --out "$db" >/dev/null
 fi
+# The help file lies beside the database, as an install puts it.
+cp "$help_file" "$db/TAVIMOR.HLP"
 
 # The program directories under Wine: one with the database beside the host programs, one
 # without it (the error form's case).
@@ -93,7 +97,7 @@ nodb=$out/wine-run-nodb
 rm -rf "$run" "$nodb"
 mkdir -p "$run" "$nodb"
 cp "$dll" "$host" "$testhost" "$run/"
-cp "$db/TAVIMOR.IDX" "$db/TAVIMOR.DAT" "$run/"
+cp "$db/TAVIMOR.IDX" "$db/TAVIMOR.DAT" "$db/TAVIMOR.HLP" "$run/"
 cp "$dll" "$host" "$testhost" "$nodb/"
 
 # ---- Wine on a virtual display ----------------------------------------------------------------
