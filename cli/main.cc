@@ -1,6 +1,9 @@
 // tavimor: the Linux command-line host. ./run WORD [OPTIONS]; see --help.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,9 +24,33 @@ int main(int argc, char** argv) {
     err << "tavimor: " << error << "\nTry 'tavimor --help'.\n";
     return kExitError;
   }
+  int status = 0;
   if (options->Help) {
     out << kUsage;
-    return 0;
+  } else {
+    // --pick talks to the user on the controlling terminal: standard input and output belong
+    // to the editor or the script that called it.
+    int tty_fd = -1;
+    std::unique_ptr<TerminalIn> tty_in;
+    std::unique_ptr<FdOut> tty_out;
+    Terminal terminal;
+    if (options->Pick) {
+      tty_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (tty_fd >= 0) {
+        tty_in = std::make_unique<TerminalIn>(tty_fd);
+        tty_out = std::make_unique<FdOut>(tty_fd, /*line_buffered=*/true);
+        terminal = {tty_in.get(), tty_out.get()};
+      }
+    }
+    status = RunHost(*options, in, out, err, ::isatty(STDIN_FILENO) != 0, terminal);
+    tty_out.reset();
+    tty_in.reset();
+    if (tty_fd >= 0) ::close(tty_fd);
   }
-  return RunHost(*options, in, out, err, ::isatty(STDIN_FILENO) != 0);
+  out.Flush();
+  if (out.Failed()) {
+    err << "tavimor: cannot write the output: " << std::strerror(out.ErrorNumber()) << "\n";
+    return kExitError;
+  }
+  return status;
 }

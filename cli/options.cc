@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <cctype>
+#include <limits>
 
 namespace tavimor::cli {
 
@@ -8,9 +9,12 @@ const char* const kPosOptionNames[4] = {"noun", "verb", "adjective", "adverb"};
 
 const char* const kUsage =
     "Usage: tavimor WORD [OPTIONS]\n"
+    "       tavimor [OPTIONS] -          (the words from standard input, one a line)\n"
+    "       tavimor --pick WORD [OPTIONS]\n"
     "Looks WORD up in the Tavimor thesaurus and dictionary and prints what the lookup window\n"
     "shows: its caption, the definition box, the tabs (the selected one in brackets) and the\n"
-    "word list. The options click in the window, in the order given.\n"
+    "word list. The options click in the window, in the order given. A word that is not\n"
+    "found gets suggestions: \"Did you mean: ...?\" on standard error.\n"
     "\n"
     "  --pos noun|verb|adjective|adverb  click that part-of-speech button\n"
     "  --tab NAME          pick the tab with that caption (\"&\" and case ignored), e.g.\n"
@@ -20,12 +24,21 @@ const char* const kUsage =
     "  --roots-only        list words as stored, not inflected like WORD (this run only; the\n"
     "                      settings stay as they are)\n"
     "  --db DIR            use the database in DIR for this run (nothing is stored)\n"
-    "  --json              print one JSON object with the keys caption, definition, tabs,\n"
-    "                      tab, list, pos and senses\n"
+    "  --json              print one JSON object a word, on one line (version 1 of the\n"
+    "                      schema in docs/JSON.md)\n"
+    "  -                   read the words from standard input, one a line, and answer each\n"
+    "                      in turn; the options apply to every word\n"
+    "  --pick              show the list's words (or the suggestions) numbered on the\n"
+    "                      terminal, take a number or a word there, and print the chosen\n"
+    "                      word alone; Escape or an empty answer chooses nothing\n"
+    "  --version           print the version and the database this run would use\n"
     "  --help              print this help\n"
     "\n"
-    "Exit status: 0 the word was found, 1 it was refused or not found (or a click was not\n"
-    "possible), 2 a usage or database error.\n"
+    "Exit status: 0 the word was found (in batch: every word; with --pick: a word was\n"
+    "chosen), 1 it was refused or not found, a click was not possible or nothing was\n"
+    "chosen, 2 a usage or database error, or the output could not be written.\n"
+    "Database: the one given with --db, else the directory stored in the settings, else the\n"
+    "program's own directory, else PREFIX/share/tavimor for a program in PREFIX/bin.\n"
     "Settings: KPZ.INI in $TAVIMOR_WINDIR, else in $XDG_CONFIG_HOME/tavimor (~/.config/tavimor).\n";
 
 int PosFromName(const std::string& name) {
@@ -44,11 +57,16 @@ bool ParseSense(const std::string& value, Click& click) {
   if (colon == std::string::npos) return false;
   click.Pos = PosFromName(value.substr(0, colon));
   const std::string number = value.substr(colon + 1);
-  if (click.Pos < 0 || number.empty() || number.size() > 4) return false;
+  if (click.Pos < 0 || number.empty()) return false;
+  // Any number of digits: a number past the senses is the window's to refuse, whatever its
+  // size.
+  click.Sense = 0;
   for (char c : number) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    click.Sense = click.Sense > (std::numeric_limits<int>::max() - 9) / 10
+                      ? std::numeric_limits<int>::max()
+                      : click.Sense * 10 + (c - '0');
   }
-  click.Sense = std::stoi(number);
   return click.Sense >= 1;
 }
 
@@ -60,7 +78,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   bool only_words = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (only_words || arg.empty() || arg[0] != '-' || arg == "-") {
+    if (arg == "-" && !only_words) {
+      options.Batch = true;
+      continue;
+    }
+    if (only_words || arg.empty() || arg[0] != '-') {
       words.push_back(arg);
       continue;
     }
@@ -93,6 +115,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (name == "--help" || name == "-h") {
       if (!no_value()) return std::nullopt;
       options.Help = true;
+    } else if (name == "--version") {
+      if (!no_value()) return std::nullopt;
+      options.Version = true;
+    } else if (name == "--pick") {
+      if (!no_value()) return std::nullopt;
+      options.Pick = true;
     } else if (name == "--json") {
       if (!no_value()) return std::nullopt;
       options.Json = true;
@@ -130,6 +158,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!take_value()) return std::nullopt;
       Click click;
       click.What = Click::kSense;
+      click.Given = value;
       if (!ParseSense(value, click)) {
         error = "--sense takes POS:N, such as noun:1 or verb:2, not '" + value + "'";
         return std::nullopt;
@@ -140,10 +169,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
-  if (options.Help) return options;
+  if (options.Help || options.Version) return options;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i > 0) options.Word += ' ';
     options.Word += words[i];
+  }
+  if (options.Batch) {
+    if (!options.Word.empty()) {
+      error = "words come either from standard input (-) or from the command line, not both";
+      return std::nullopt;
+    }
+    if (options.Pick) {
+      error = "--pick takes one word, not the words of standard input";
+      return std::nullopt;
+    }
+    return options;
   }
   if (options.Word.empty()) {
     error = "no word to look up";

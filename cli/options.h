@@ -12,7 +12,9 @@ struct Click {
   enum Kind { kPos, kTab, kSense } What = kPos;
   int Pos = 0;            // kPos, kSense: part of speech 0..3
   std::string TabName;    // kTab: the caption without its "&"
-  int Sense = 0;          // kSense: the number of the sense in its block, from 1
+  std::string Given;      // kSense: the option's value as given, for messages
+  int Sense = 0;          // kSense: the number of the sense in its block, from 1 (numbers
+                          // past any block's reach are kept as the largest int)
 };
 
 struct Options {
@@ -22,6 +24,11 @@ struct Options {
   std::optional<std::string> DatabaseDirectory;
   bool Json = false;
   bool Help = false;
+  bool Version = false;
+  // "-" in place of the word: the words come from standard input, one a line.
+  bool Batch = false;
+  // Offer the list's words at the terminal and print the one chosen.
+  bool Pick = false;
 };
 
 // Parses the arguments after the program name. Returns the options, or sets error to a

@@ -1,5 +1,6 @@
 #include "cli/text_io.h"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,17 +8,27 @@
 namespace tavimor::cli {
 
 void FdOut::Write(std::string_view text) {
+  if (error_ != 0) return;
   pending_ += text;
-  if (line_buffered_ && text.find('\n') != std::string_view::npos) Flush();
+  constexpr std::size_t kBufferSize = 64 * 1024;  // a batch's answers go out in pieces
+  if ((line_buffered_ && text.find('\n') != std::string_view::npos) ||
+      pending_.size() >= kBufferSize) {
+    Flush();
+  }
 }
 
 void FdOut::Flush() {
   std::size_t done = 0;
-  while (done < pending_.size()) {
+  while (done < pending_.size() && error_ == 0) {
     const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
+    if (n < 0) {
+      error_ = errno;
+    } else if (n == 0) {
+      error_ = EIO;
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
   }
   pending_.clear();
 }
@@ -43,6 +54,67 @@ bool FdIn::ReadLine(std::string& line) {
       ended_ = true;  // end of input, or an input that cannot be read
     } else {
       buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+}
+
+struct TerminalIn::Saved {
+  termios Settings;
+};
+
+TerminalIn::TerminalIn(int fd) : fd_(fd), plain_(fd) {
+  termios settings{};
+  if (::tcgetattr(fd_, &settings) != 0) return;
+  saved_ = new Saved{settings};
+  settings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  raw_ = ::tcsetattr(fd_, TCSAFLUSH, &settings) == 0;
+}
+
+TerminalIn::~TerminalIn() {
+  if (saved_ != nullptr) ::tcsetattr(fd_, TCSAFLUSH, &saved_->Settings);
+  delete saved_;
+}
+
+bool TerminalIn::ReadLine(std::string& line) {
+  if (!raw_) return plain_.ReadLine(line);
+  line.clear();
+  auto echo = [this](std::string_view text) {
+    while (!text.empty()) {
+      const ssize_t n = ::write(fd_, text.data(), text.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
+  };
+  for (;;) {
+    char c = 0;
+    const ssize_t n = ::read(fd_, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    switch (c) {
+      case '\r':
+      case '\n':
+        echo("\r\n");
+        return true;
+      case 0x1B:  // Escape
+      case 0x03:  // Ctrl-C
+      case 0x04:  // Ctrl-D
+        echo("\r\n");
+        return false;
+      case 0x7F:
+      case 0x08:
+        if (!line.empty()) {
+          line.pop_back();
+          echo("\b \b");
+        }
+        break;
+      default:
+        if (static_cast<unsigned char>(c) >= 0x20) {
+          line += c;
+          echo(std::string_view(&c, 1));
+        }
     }
   }
 }

@@ -15,6 +15,8 @@ class TextOut {
   virtual void Write(std::string_view text) = 0;
   // Hands what is collected to its destination (before the host waits for input).
   virtual void Flush() {}
+  // Whether a write to the destination has failed; the text since is dropped.
+  virtual bool Failed() const { return false; }
 
   TextOut& operator<<(std::string_view text) {
     Write(text);
@@ -32,8 +34,9 @@ class TextOut {
 };
 
 // A file descriptor (standard output or error). The text is collected and written in whole
-// lines (line_buffered) or when flushed and at the end; a failed write is dropped, as nothing
-// better can be done with the host's own output.
+// lines (line_buffered), when more than a buffer's worth has gathered, when flushed and at the
+// end. After a failed write nothing more is written; Failed() and ErrorNumber() tell the
+// caller, who reports it (the report cannot go where the failure happened).
 class FdOut final : public TextOut {
  public:
   FdOut(int fd, bool line_buffered) : fd_(fd), line_buffered_(line_buffered) {}
@@ -43,10 +46,13 @@ class FdOut final : public TextOut {
 
   void Write(std::string_view text) override;
   void Flush() override;
+  bool Failed() const override { return error_ != 0; }
+  int ErrorNumber() const { return error_; }  // errno of the failed write, 0 if none
 
  private:
   int fd_;
   bool line_buffered_;
+  int error_ = 0;
   std::string pending_;
 };
 
@@ -80,6 +86,27 @@ class FdIn final : public LineIn {
   int fd_;
   std::string buffer_;  // read past the last line handed out
   bool ended_ = false;
+};
+
+// The controlling terminal as --pick reads an answer there: keys are taken one by one without
+// the terminal's own echo, so that Escape ends the answer at once (ReadLine returns false, as
+// at the end of input or on Ctrl-C and Ctrl-D); typed characters are echoed and Backspace
+// erases. The terminal's settings come back when the object goes. On a descriptor that is not
+// a terminal it reads plain lines.
+class TerminalIn final : public LineIn {
+ public:
+  explicit TerminalIn(int fd);
+  ~TerminalIn() override;
+  TerminalIn(const TerminalIn&) = delete;
+  TerminalIn& operator=(const TerminalIn&) = delete;
+  bool ReadLine(std::string& line) override;
+
+ private:
+  int fd_;
+  bool raw_ = false;
+  struct Saved;
+  Saved* saved_ = nullptr;  // the terminal's settings before
+  FdIn plain_;
 };
 
 // Lines of a text in memory (tests).

@@ -13,9 +13,12 @@
 
 namespace tavimor {
 
-// The two files of a database, fixed names in its directory.
+// The files of a database, fixed names in its directory.
 inline constexpr const char* kIndexFileName = "TAVIMOR.IDX";
 inline constexpr const char* kDataFileName = "TAVIMOR.DAT";
+// How common the words are, for spelling suggestions (database/ranks.h); the lookup never
+// reads it.
+inline constexpr const char* kRankFileName = "TAVIMOR.RNK";
 
 // ---------------------------------------------------------------------------------------------
 // Parts of speech, in the order used everywhere (index slots, data sections, buttons, menus).

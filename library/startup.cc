@@ -74,6 +74,13 @@ std::unique_ptr<FileStream> FindDatabase(std::string& directory) {
       finished = false;
       continue;
     }
+    // An installed program's database, found again from the program's place at every start,
+    // so it is not stored (a later installation elsewhere finds its own).
+    if (const auto installed = platform.InstalledDatabaseDirectory(host_directory);
+        installed && platform.FileExists(InDirectory(*installed, kIndexFileName))) {
+      directory = Cut(*installed, kMaxDatabaseDirectory);
+      return FileStream::OpenRead(InDirectory(directory, kIndexFileName));
+    }
     AskForDirectory(directory, finished);
   } while (!finished);
   // Every pass that ends finished has either returned or raised.

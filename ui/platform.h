@@ -61,6 +61,12 @@ class Platform {
   virtual std::string DirectorySeparators() const = 0;
   // The separator placed between a directory and a file name.
   virtual char PathSeparator() const = 0;
+  // Where an installed copy of the program keeps its database, given the program's directory
+  // (with its trailing separator); nullopt on a platform without such a place.
+  virtual std::optional<std::string> InstalledDatabaseDirectory(
+      const std::string& program_directory) const {
+    return std::nullopt;
+  }
 };
 
 // The platform of this process: the headless or the Win32 backend installs itself here.

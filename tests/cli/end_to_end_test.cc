@@ -35,18 +35,25 @@ class EndToEndTest : public ::testing::Test {
     const auto cat = db.AddRecord(0, {{"cat", "true cat"}, {hypernym}, "feline mammal"});
     const auto guy = db.AddRecord(0, {{"cat", "guy"}, {}, "an informal term for a youth or man"});
     const auto vomit = db.AddRecord(1, {{"cat", "vomit"}, {}, "eject the contents of the stomach"});
+    const auto car = db.AddRecord(0, {{"car", "auto"}, {}, "a motor vehicle"});
+    db.AddEntry("CAR", fixture::Senses('n', {car}));
     db.AddEntry("CAT", fixture::Senses('n', {cat, guy}) + fixture::Senses('v', {vomit}));
     db.AddEntry("FELINE", fixture::Senses('n', {feline}));
     db.WriteTo(db_.Path());
   }
 
-  // Runs the host with args, its settings in the test's directory, its input from nowhere.
-  Outcome Tavimor(std::vector<std::string> args) {
-    args.insert(args.begin(), TAVIMOR_CLI_PROGRAM);
-    const std::string out_file = work_.File("out"), err_file = work_.File("err");
+  // Runs the host with args, its settings in the test's directory, its input from input (none:
+  // from nowhere), its output to a file (or to the file named by out_path).
+  Outcome Tavimor(std::vector<std::string> args, const std::string& input = "",
+                  const std::string& program = TAVIMOR_CLI_PROGRAM, std::string out_path = "") {
+    args.insert(args.begin(), program);
+    const std::string in_file = work_.File("in"), err_file = work_.File("err");
+    const std::string out_file = out_path.empty() ? work_.File("out") : out_path;
+    fixture::WriteFileBytes(in_file, input);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : in_file.c_str(),
+                                     O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> env;
@@ -67,38 +74,61 @@ class EndToEndTest : public ::testing::Test {
       run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.out = fixture::ReadFileBytes(out_file);
+    if (out_path.empty()) run.out = fixture::ReadFileBytes(out_file);
     run.err = fixture::ReadFileBytes(err_file);
     return run;
   }
 
   std::string Db() const { return db_.Path(); }
+  // A copy of the program in a directory of the test's, far from any database.
+  std::string LonelyProgram() {
+    const std::string copy = program_.Path() + "/bin/tavimor";
+    std::filesystem::create_directories(program_.Path() + "/bin");
+    std::filesystem::copy_file(TAVIMOR_CLI_PROGRAM, copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    return copy;
+  }
   std::string SettingsFile() const { return settings_.File("KPZ.INI"); }
 
-  fixture::TempDir db_, settings_, work_;
+  fixture::TempDir db_, settings_, work_, program_;
 };
 
 TEST_F(EndToEndTest, JsonShowsTheWindowAfterTheSearch) {
-  const Outcome run = Tavimor({"cat", "--db", Db(), "--json"});
+  const Outcome run = Tavimor({"cats", "--db", Db(), "--json"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            "{\n"
-            "  \"caption\": \"Tavimor - 'cat'\",\n"
-            "  \"definition\": \"Noun: cat\\r\\n 1. feline mammal\\r\\n 2. an informal term for "
-            "a youth or man\\r\\n\\r\\nVerb: cat\\r\\n 1. eject the contents of the stomach\",\n"
-            "  \"tabs\": [\"&Hypernyms\", \"&Synonyms\"],\n"
-            "  \"tab\": \"&Synonyms\",\n"
-            "  \"list\": [\"guy\", \"true cat\", \"vomit\"],\n"
-            "  \"pos\": [\"NounButton\", \"VerbButton\"],\n"
-            "  \"senses\": [\n"
-            "    {\"pos\": \"noun\", \"words\": [\"true cat\"], \"gloss\": \"feline mammal\"},\n"
-            "    {\"pos\": \"noun\", \"words\": [\"guy\"], \"gloss\": \"an informal term for a "
-            "youth or man\"},\n"
-            "    {\"pos\": \"verb\", \"words\": [\"vomit\"], \"gloss\": \"eject the contents of "
-            "the stomach\"}\n"
-            "  ]\n"
-            "}\n");
+            "{\"version\": 1, \"word\": \"cats\", \"caption\": \"Tavimor - 'cats'\", "
+            "\"definition\": \"Noun: cat\\r\\n 1. feline mammal\\r\\n 2. an informal term for "
+            "a youth or man\\r\\n\\r\\nVerb: cat\\r\\n 1. eject the contents of the stomach\", "
+            "\"pos\": [\"noun\", \"verb\"], "
+            "\"blocks\": [{\"pos\": \"noun\", \"headword\": \"cat\", \"senses\": ["
+            "{\"number\": 1, \"text\": \"feline mammal\", \"words\": []}, "
+            "{\"number\": 2, \"text\": \"an informal term for a youth or man\", \"words\": "
+            "[\"guys\"]}]}, "
+            "{\"pos\": \"verb\", \"headword\": \"cat\", \"senses\": [{\"number\": 1, \"text\": "
+            "\"eject the contents of the stomach\", \"words\": [\"vomits\"]}]}], "
+            "\"tabs\": [{\"name\": \"hypernyms\", \"caption\": \"&Hypernyms\"}, "
+            "{\"name\": \"synonyms\", \"caption\": \"&Synonyms\"}], \"tab\": \"synonyms\", "
+            "\"list\": [\"guys\", \"vomits\"], "
+            "\"senses\": [{\"pos\": \"noun\", \"words\": [], \"gloss\": \"feline "
+            "mammal\"}, {\"pos\": \"noun\", \"words\": [\"guys\"], \"gloss\": \"an informal term "
+            "for a youth or man\"}, {\"pos\": \"verb\", \"words\": [\"vomits\"], \"gloss\": "
+            "\"eject the contents of the stomach\"}], \"suggestions\": []}\n");
+  // A refused word and a word not found: no tabs, no tab, no blocks; suggestions for the one
+  // not found.
+  const Outcome refused = Tavimor({"x", "--db", Db(), "--json"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("\"pos\": [], \"blocks\": [], \"tabs\": [], \"tab\": null, "
+                             "\"list\": [], \"senses\": [], \"suggestions\": []}"),
+            std::string::npos)
+      << refused.out;
+  const Outcome missing = Tavimor({"cst", "--db", Db(), "--json"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("\"tabs\": [], \"tab\": null, \"list\": [], \"senses\": [], "
+                             "\"suggestions\": [\"cat\"]}"),
+            std::string::npos)
+      << missing.out;
 }
 
 TEST_F(EndToEndTest, TextShowsTheClickedTabAndItsList) {
@@ -125,8 +155,10 @@ TEST_F(EndToEndTest, ClicksFollowTheCommandLine) {
   // The verb button: only the verb's words.
   Outcome run = Tavimor({"cat", "--db", Db(), "--pos", "verb", "--json"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("\"list\": [\"vomit\"],"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"tabs\": [\"&Synonyms\"],"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"tabs\": [{\"name\": \"synonyms\", \"caption\": \"&Synonyms\"}], "
+                         "\"tab\": \"synonyms\", \"list\": [\"vomit\"],"),
+            std::string::npos)
+      << run.out;
   // The number of the second noun sense: that sense is selected and lists its own words.
   run = Tavimor({"cat", "--db", Db(), "--sense", "noun:2"});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -192,8 +224,10 @@ TEST_F(EndToEndTest, ExitStatusTellsFoundRefusedNotFoundAndErrors) {
 }
 
 TEST_F(EndToEndTest, WithoutADatabaseAndWithoutATerminalTheErrorFormCancels) {
+  // The program in a place of its own, with no database beside it or in ../share/tavimor
+  // (the build tree has one there).
   fixture::WriteFileBytes(SettingsFile(), "[Tavimor]\nDirectory=" + Db() + "/gone\n");
-  const Outcome run = Tavimor({"cat"});
+  const Outcome run = Tavimor({"cat"}, "", LonelyProgram());
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("Error opening Tavimor\n  Tavimor couldn't find its database files.\n"),
             std::string::npos)
@@ -203,6 +237,97 @@ TEST_F(EndToEndTest, WithoutADatabaseAndWithoutATerminalTheErrorFormCancels) {
   EXPECT_EQ(run.out, "");
   EXPECT_NE(fixture::ReadFileBytes(SettingsFile()).find("Directory=" + Db() + "/gone"),
             std::string::npos);
+}
+
+
+TEST_F(EndToEndTest, AWordNotFoundGetsSuggestionsInItsInflection) {
+  const struct {
+    const char* word;
+    const char* suggestions;  // the line on stderr
+  } cases[] = {
+      {"cst", "Did you mean: cat?\n"},
+      {"cax", "Did you mean: car, cat?\n"},  // equally near: in key order without ranks
+      {"cets", "Did you mean: cats?\n"},  // the typed plural kept
+      {"felline", "Did you mean: feline?\n"},
+      {"zzzzzz", ""},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Tavimor({c.word, "--db", Db()});
+    EXPECT_EQ(run.status, 1) << c.word;
+    EXPECT_EQ(run.err, std::string("tavimor: '") + c.word + "' was not found\n" + c.suggestions);
+  }
+  // Ranks put the common word first; a rank file of another version is ignored.
+  fixture::WriteFileBytes(db_.File("TAVIMOR.RNK"), "TAVIMOR RANKS 1\nCAR\t5\nCAT\t90\nFELINE\n");
+  EXPECT_EQ(Tavimor({"cax", "--db", Db()}).err,
+            "tavimor: 'cax' was not found\nDid you mean: cat, car?\n");
+  fixture::WriteFileBytes(db_.File("TAVIMOR.RNK"), "TAVIMOR RANKS 9\nCAT\t90\n");
+  EXPECT_EQ(Tavimor({"cax", "--db", Db()}).err,
+            "tavimor: 'cax' was not found\nDid you mean: car, cat?\n");
+}
+
+TEST_F(EndToEndTest, BatchAnswersEveryLineInOneProcess) {
+  const Outcome json = Tavimor({"--json", "--db", Db(), "-", "--tab", "hypernyms"},
+                               "cat\n\nfeline\ncst\r\n");
+  EXPECT_EQ(json.status, 1);  // one word refused, one not found
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < json.out.size();) {
+    const std::size_t lf = json.out.find('\n', at);
+    lines.push_back(json.out.substr(at, lf - at));
+    at = lf + 1;
+  }
+  ASSERT_EQ(lines.size(), 4u) << json.out;
+  EXPECT_NE(lines[0].find("\"word\": \"cat\""), std::string::npos);
+  EXPECT_NE(lines[0].find("\"tab\": \"hypernyms\", \"list\": [\"felid\", \"feline\"]"),
+            std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\"word\": \"\""), std::string::npos);
+  EXPECT_NE(lines[2].find("\"word\": \"feline\""), std::string::npos);
+  EXPECT_NE(lines[3].find("\"suggestions\": [\"cat\"]"), std::string::npos) << lines[3];
+  // feline has no hypernyms tab: the click fails for that word alone.
+  EXPECT_NE(json.err.find("tavimor: --tab hypernyms: no such tab; the tabs are Synonyms"),
+            std::string::npos) << json.err;
+
+  const Outcome text = Tavimor({"--db", Db(), "-"}, "feline\ncat");
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Words (1):\n  felid\n\nTavimor - 'cat'\n"), std::string::npos)
+      << text.out;
+}
+
+TEST_F(EndToEndTest, VersionNamesTheDatabaseARunWouldUse) {
+  Outcome run = Tavimor({"--version", "--db", Db()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("tavimor ") + TAVIMOR_VERSION + "\ndatabase: " + Db() + "\n");
+  // An installed program: its database in PREFIX/share/tavimor, found without settings.
+  const std::string program = LonelyProgram();
+  run = Tavimor({"--version"}, "", program);
+  EXPECT_EQ(run.out, std::string("tavimor ") + TAVIMOR_VERSION + "\ndatabase: none found\n");
+  const std::string installed = program_.Path() + "/share/tavimor";
+  std::filesystem::create_directories(installed);
+  for (const char* file : {"TAVIMOR.IDX", "TAVIMOR.DAT"}) {
+    std::filesystem::copy_file(db_.File(file), installed + "/" + file);
+  }
+  run = Tavimor({"--version"}, "", program);
+  EXPECT_EQ(run.out, std::string("tavimor ") + TAVIMOR_VERSION + "\ndatabase: " + installed + "\n");
+  run = Tavimor({"feline"}, "", program);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile()));  // nothing stored
+}
+
+TEST_F(EndToEndTest, OutputThatCannotBeWrittenAndSensesPastTheEndAreRefused) {
+  const Outcome full = Tavimor({"cat", "--db", Db()}, "", TAVIMOR_CLI_PROGRAM, "/dev/full");
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.err, "tavimor: cannot write the output: No space left on device\n");
+  const Outcome batch = Tavimor({"--json", "--db", Db(), "-"}, std::string(3000, 'c') + "\ncat\n",
+                                TAVIMOR_CLI_PROGRAM, "/dev/full");
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_NE(batch.err.find("tavimor: cannot write the output: No space left on device\n"),
+            std::string::npos);
+  // A sense past the block's end, whatever the number's size, is one refused click.
+  for (const char* sense : {"noun:3", "noun:9999", "noun:100000", "noun:99999999999999999999"}) {
+    const Outcome run = Tavimor({"cat", "--db", Db(), "--sense", sense});
+    EXPECT_EQ(run.status, 1) << sense;
+    EXPECT_EQ(run.err, std::string("tavimor: --sense ") + sense +
+                           ": the definitions show no such sense\n");
+  }
 }
 
 }  // namespace

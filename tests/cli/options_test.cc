@@ -38,6 +38,26 @@ TEST(OptionsTest, ParsesTheWordAndTheClicksInOrder) {
   const auto help = ParseOptions({"--help"}, error);
   ASSERT_TRUE(help);
   EXPECT_TRUE(help->Help);
+  const auto version = ParseOptions({"--version"}, error);
+  ASSERT_TRUE(version);
+  EXPECT_TRUE(version->Version);
+
+  // "-" alone: the words come from standard input; "--" makes it a word again.
+  const auto batch = ParseOptions({"--json", "-", "--tab", "antonyms"}, error);
+  ASSERT_TRUE(batch) << error;
+  EXPECT_TRUE(batch->Batch);
+  EXPECT_EQ(batch->Word, "");
+  EXPECT_EQ(batch->Clicks.size(), 1u);
+  const auto word_dash = ParseOptions({"--", "-"}, error);
+  ASSERT_TRUE(word_dash);
+  EXPECT_FALSE(word_dash->Batch);
+  EXPECT_EQ(word_dash->Word, "-");
+
+  // A sense number of any size parses; numbers beyond int stay the largest one.
+  const auto far = ParseOptions({"cat", "--sense", "noun:99999999999999999999", "--pick"}, error);
+  ASSERT_TRUE(far) << error;
+  EXPECT_EQ(far->Clicks[0].Sense, 2147483647);
+  EXPECT_TRUE(far->Pick);
 }
 
 TEST(OptionsTest, RejectsWhatIsNotAValidCommandLine) {
@@ -59,6 +79,11 @@ TEST(OptionsTest, RejectsWhatIsNotAValidCommandLine) {
       {{"cat", "--db", ""}, "option --db needs a directory"},
       {{"cat", "--tab="}, "option --tab needs a tab name"},
       {{"cat", "--json=yes"}, "option --json takes no value"},
+      {{"cat", "-"}, "words come either from standard input (-) or from the command line, not "
+                     "both"},
+      {{"--pick", "-"}, "--pick takes one word, not the words of standard input"},
+      {{"cat", "--sense", "noun:-1"}, "--sense takes POS:N, such as noun:1 or verb:2, not "
+                                      "'noun:-1'"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -86,6 +86,29 @@ TEST_F(StartupTest, ADatabaseBesideTheHostProgramIsFoundAndStored) {
   }
 }
 
+TEST_F(StartupTest, AnInstalledDatabaseIsFoundAfterTheOthersAndNotStored) {
+  // The program in PREFIX/bin, its database in PREFIX/share/tavimor.
+  const std::string installed = host_.Path() + "/share/tavimor";
+  WriteDatabase(installed);
+  AnswerErrorForm({});
+  Startup();
+  ExpectStarted(installed);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(Setting(kKeyDirectory), "<none>");  // nothing stored
+  // The stored directory and the one beside the program both come first.
+  const std::string stored = databases_.Path() + "/stored";
+  WriteDatabase(stored);
+  SetSetting(kKeyDirectory, stored);
+  ResetLibrary();
+  Startup();
+  ExpectStarted(stored);
+  std::filesystem::remove(SettingsFile());
+  WriteDatabase(HostDirectory());
+  ResetLibrary();
+  Startup();
+  ExpectStarted(HostDirectory());
+}
+
 TEST_F(StartupTest, TheErrorFormComesBackUntilTheTypedDirectoryHoldsTheDatabase) {
   const std::string db = databases_.Path() + "/moved";
   WriteDatabase(db);

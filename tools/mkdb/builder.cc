@@ -8,6 +8,7 @@
 
 #include "database/encoder.h"
 #include "database/index.h"
+#include "database/ranks.h"
 #include "morphology/word_key.h"
 #include "morphology/word_lists.h"
 #include "tools/mkdb/errors.h"
@@ -548,6 +549,7 @@ void WriteDatabase(const Database& db, const std::string& directory) {
   };
   write(kDataFileName, db.DataFile);
   write(kIndexFileName, db.IndexFile);
+  if (!db.RankFile.empty()) write(kRankFileName, db.RankFile);
 }
 
 std::string FormatReport(const Report& r) {

@@ -92,6 +92,7 @@ struct Database {
   DatabaseLayout Layout;
   std::string IndexFile;  // TAVIMOR.IDX bytes
   std::string DataFile;   // TAVIMOR.DAT bytes
+  std::string RankFile;   // TAVIMOR.RNK bytes (ranks_builder.h); not written when empty
   Report Stats;
 };
 
@@ -117,7 +118,7 @@ std::string LayOutBucket(std::vector<std::pair<std::string, std::string>>& membe
 // The upper-case text of a base form as an inflection item holds it ("GO ON").
 std::string ItemBaseText(std::string_view base);
 
-// Writes both files into directory (created if missing): each to a temporary file first,
+// Writes the files into directory (created if missing): each to a temporary file first,
 // then renamed. Throws InputError when it cannot.
 void WriteDatabase(const Database& db, const std::string& directory);
 

@@ -6,6 +6,7 @@
 #include "tools/mkdb/builder.h"
 #include "tools/mkdb/embedded_data.h"
 #include "tools/mkdb/errors.h"
+#include "tools/mkdb/ranks_builder.h"
 #include "tools/mkdb/verify.h"
 #include "tools/mkdb/wordnet.h"
 
@@ -15,7 +16,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: tavimor-mkdb --out DIR [options]\n"
     "       tavimor-mkdb --verify DIR [options]\n"
-    "Builds TAVIMOR.IDX and TAVIMOR.DAT from WordNet database files, or checks a built pair\n"
+    "Builds TAVIMOR.IDX and TAVIMOR.DAT (and TAVIMOR.RNK, how common each word is, for the\n"
+    "order of spelling suggestions) from WordNet database files, or checks a built pair\n"
     "through the library's own readers.\n"
     "\n"
     "  --out DIR       write TAVIMOR.IDX and TAVIMOR.DAT into DIR (created if missing)\n"
@@ -91,6 +93,15 @@ int RunMkdb(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     BuildInputs inputs;
     inputs.IrregularVerbs = verbs_file.empty() ? kEmbeddedIrregularVerbs : ReadFileOrThrow(verbs_file);
     inputs.DirectEntries = direct_file.empty() ? kEmbeddedDirectEntries : ReadFileOrThrow(direct_file);
+    // The ranks of the suggestions take SCOWL's lists of every size, unless the word lists
+    // were given (then the sense counts alone).
+    RankInputs rank_inputs;
+    if (word_files.empty()) {
+      for (const auto& [size, path] : DefaultSizedWordFiles())
+        rank_inputs.SizedWordLists.emplace_back(size, ReadFileOrThrow(path));
+    }
+    const std::string counts = wordnet_dir + "/cntlist.rev";
+    if (std::filesystem::exists(counts)) rank_inputs.SenseCounts = ReadFileOrThrow(counts);
     if (word_files.empty()) {
       word_files = DefaultWordFiles();
       if (word_files.empty())
@@ -100,12 +111,14 @@ int RunMkdb(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (const auto& f : word_files) AddWords(ReadFileOrThrow(f), inputs.CommonWords);
     const WordNet wn = ReadWordNet(wordnet_dir);
     Database db = BuildDatabase(wn, inputs);
+    std::size_t ranked = 0;
+    db.RankFile = BuildRankFile(db, rank_inputs, ranked);
     if (!out_dir.empty()) {
       WriteDatabase(db, out_dir);
       db.Stats.Seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       out << "tavimor-mkdb: built " << out_dir << " from " << wordnet_dir << "\n"
-          << FormatReport(db.Stats);
+          << FormatReport(db.Stats) << "ranked words:     " << ranked << " (TAVIMOR.RNK)\n";
     }
     if (!verify_dir.empty()) {
       const auto vstart = std::chrono::steady_clock::now();

@@ -145,6 +145,15 @@ bool HeadlessPlatform::FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
+std::optional<std::string> HeadlessPlatform::InstalledDatabaseDirectory(
+    const std::string& program_directory) const {
+  std::string prefix = program_directory;
+  while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+  const std::size_t cut = prefix.find_last_of('/');
+  if (cut == std::string::npos) return std::nullopt;
+  return prefix.substr(0, cut + 1) + "share/tavimor";
+}
+
 void HeadlessPlatform::PostQuitMessage(int exit_code) {
   quit_posted_ = true;
   quit_exit_code_ = exit_code;

@@ -67,6 +67,10 @@ class HeadlessPlatform : public Platform {
   void PostQuitMessage(int exit_code) override;
   std::string DirectorySeparators() const override { return "/"; }
   char PathSeparator() const override { return '/'; }
+  // PREFIX/share/tavimor for a program in PREFIX/bin/ (any directory name): the place that
+  // "cmake --install" gives the database.
+  std::optional<std::string> InstalledDatabaseDirectory(
+      const std::string& program_directory) const override;
 
   // ---- Hooks ----
   // Plays the user's part while form is shown modally (see HeadlessForm::ShowModal). It may

@@ -1,0 +1,415 @@
+#include "database/suggestions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "database/coding.h"
+#include "database/dict_data.h"
+#include "database/file_stream.h"
+#include "database/format.h"
+#include "database/ranks.h"
+#include "database/text_expansion.h"
+#include "morphology/base_candidates.h"
+#include "morphology/inflection.h"
+#include "morphology/word_key.h"
+
+namespace tavimor {
+
+namespace {
+
+// Keys are at most kMaxKeyLength characters; the typed word is compared up to this length.
+constexpr std::size_t kMaxCompared = 64;
+
+bool IsVowel(char c) {
+  return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y';
+}
+
+// The cost of writing c (the word's character at i) where the typed word lacks it: cheaper
+// when the word doubles the letter before.
+int InsertCost(std::string_view word, std::size_t i) {
+  return i > 0 && word[i] == word[i - 1] ? kEditCost / 2 : kEditCost;
+}
+int DeleteCost(std::string_view typed, std::size_t j) {
+  return j > 0 && typed[j] == typed[j - 1] ? kEditCost / 2 : kEditCost;
+}
+int SubstituteCost(char a, char b) {
+  if (a == b) return 0;
+  return IsVowel(a) && IsVowel(b) ? kEditCost - 1 : kEditCost;
+}
+constexpr int kTransposeCost = kEditCost - 1;
+
+// The rows of the distance table for a word read character by character against one typed
+// key: row i holds the costs of the word's first i characters against every prefix of the
+// typed key. Rows are kept for every depth so that words that share a beginning (a bucket's
+// three letters) share its rows.
+class DistanceRows {
+ public:
+  explicit DistanceRows(std::string_view typed) : typed_(typed.substr(0, kMaxCompared)) {
+    const std::size_t m = typed_.size();
+    rows_[0][0] = 0;
+    for (std::size_t j = 1; j <= m; ++j) rows_[0][j] = rows_[0][j - 1] + DeleteCost(typed_, j - 1);
+  }
+
+  // Sets the word's character at depth (from 0) and computes its row; returns the row's
+  // smallest cost, below which no longer word on this beginning can come.
+  int Push(std::size_t depth, char c) {
+    word_[depth] = c;
+    const std::string_view word(word_.data(), depth + 1);
+    const std::size_t m = typed_.size();
+    const int* up = rows_[depth].data();
+    int* row = rows_[depth + 1].data();
+    row[0] = up[0] + InsertCost(word, depth);
+    int best = row[0];
+    for (std::size_t j = 1; j <= m; ++j) {
+      const char t = typed_[j - 1];
+      int cost = std::min(up[j] + InsertCost(word, depth), row[j - 1] + DeleteCost(typed_, j - 1));
+      cost = std::min(cost, up[j - 1] + SubstituteCost(c, t));
+      if (depth >= 1 && j >= 2 && c == typed_[j - 2] && word_[depth - 1] == t && c != t) {
+        cost = std::min(cost, rows_[depth - 1][j - 2] + kTransposeCost);
+      }
+      row[j] = cost;
+      best = std::min(best, cost);
+    }
+    return best;
+  }
+  // The cost of the word of length depth against the whole typed key.
+  int Total(std::size_t depth) const { return rows_[depth][typed_.size()]; }
+
+ private:
+  std::string_view typed_;
+  std::array<char, kMaxCompared + 1> word_{};
+  std::array<std::array<int, kMaxCompared + 1>, kMaxCompared + 2> rows_{};
+};
+
+std::uint32_t Get24(const std::string& bytes, std::size_t at) {
+  return DecodeFixed24(bytes.data() + at);
+}
+
+// The position after the body of the entry that begins at p (past its closing 0xFF), or the
+// bucket's end. A damaged item ends the bucket: nothing after it can be told apart safely.
+std::size_t SkipBody(std::string_view bucket, std::size_t p) {
+  const std::size_t length = bucket.size();
+  auto byte_at = [&](std::size_t i) -> std::uint8_t {
+    return i < length ? static_cast<std::uint8_t>(bucket[i]) : 0;
+  };
+  for (;;) {
+    if (p >= length) return length;
+    const char letter = bucket[p];
+    if (kSingleSenseItems.find(letter) != std::string_view::npos) {
+      p += 4;
+    } else if (kMultiSenseItems.find(letter) != std::string_view::npos) {
+      const unsigned count = byte_at(p + 1);
+      if (count == 0 || count > kMaxSenseCount) return length;
+      p += 2 + 3 * std::size_t{count};
+    } else if (letter == kPluralItem || letter == kVerbFormItem || letter == kCompareItem) {
+      const std::size_t nul = bucket.find('\0', p + 1);
+      if (nul == std::string_view::npos) return length;
+      p = nul + 1;
+    } else if (letter == kDirectItem) {
+      const std::size_t end = bucket.find(static_cast<char>(kEntryEnd), p + 1);
+      return end == std::string_view::npos ? length : end + 1;
+    } else {
+      return length;
+    }
+    if (p >= length) return length;
+    if (byte_at(p) == kEntryEnd) return p + 1;
+  }
+}
+
+// How much a step of rank weighs against a quarter edit in the order of suggestions: a very
+// common word (rank 90) may be about an edit and a half further than a rare one.
+constexpr int kCostWeight = 40;
+constexpr int kRankWeight = 3;
+
+}  // namespace
+
+int SpellingDistance(std::string_view typed, std::string_view word, int limit) {
+  DistanceRows rows(typed);
+  const std::size_t n = std::min(word.size(), kMaxCompared);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (rows.Push(i, word[i]) > limit) return limit + 1;
+  }
+  return std::min(rows.Total(n), limit + 1);
+}
+
+namespace {
+
+// The whole of a file, or nullopt when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// The keys of every bucket of the index, in key order, as the lines of a rank file (rank 0).
+std::string KeysOfIndex(TIndex& index, const std::string& index_path) {
+  const std::unique_ptr<FileStream> file = FileStream::OpenRead(index_path);
+  const std::uint64_t list_start = std::min<std::uint64_t>(index.Layout().ListStart, file->Size());
+  std::string table(kPrefixTableSize, '\0');
+  file->Seek(0);
+  file->ReadExact(table.data(), table.size());
+  std::string area;
+  if (list_start > kPrefixTableSize) {
+    area.resize(static_cast<std::size_t>(list_start - kPrefixTableSize));
+    file->ReadExact(area.data(), area.size());
+  }
+  std::string lines(kRankFileHeader);
+  std::array<char, kMaxExpansion * 64 + kExpansionSlack> tail{};
+  std::vector<std::string> keys;
+  for (int b = 0; b < kPrefixCount; ++b) {
+    // Bucket b runs from its entry to the next one (the last to the lists); a bucket that the
+    // lookup treats as empty is passed over here too.
+    const std::uint64_t begin = Get24(table, kPrefixEntrySize * static_cast<std::size_t>(b));
+    const std::uint64_t end = b + 1 < kPrefixCount
+                                  ? Get24(table, kPrefixEntrySize * static_cast<std::size_t>(b + 1))
+                                  : list_start;
+    if (begin < kPrefixTableSize || end <= begin || end > list_start || end - begin > kMaxBucketSize)
+      continue;
+    const std::string_view bucket(area.data() + (begin - kPrefixTableSize), end - begin);
+    const char prefix[3] = {static_cast<char>('A' + b / (26 * 27)),
+                            static_cast<char>('A' + (b / 27) % 26), static_cast<char>('@' + b % 27)};
+    const std::size_t prefix_length = prefix[2] == '@' ? 2 : 3;
+    keys.clear();
+    std::size_t p = 0;
+    while (p < bucket.size()) {
+      const std::size_t blank = bucket.find(static_cast<char>(kTailEnd), p);
+      if (blank == std::string_view::npos) break;
+      if (blank == p) {
+        // Only the first entry may be the two- or three-letter key itself.
+        if (p == 0) keys.emplace_back(prefix, prefix_length);
+      } else if (blank - p <= 64) {
+        const std::size_t n = ExpandTextTo(bucket.substr(p, blank - p), tail.data());
+        std::string key(prefix, prefix_length);
+        for (std::size_t i = 0; i < n; ++i) {
+          const char c = tail[i];
+          key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        if (key.size() <= kMaxKeyLength) keys.push_back(std::move(key));
+      }
+      p = SkipBody(bucket, blank + 1);
+    }
+    // Buckets come in key order; the keys within one are put in order here.
+    std::sort(keys.begin(), keys.end());
+    for (const std::string& key : keys) lines += EncodeRankLine(key, 0);
+  }
+  return lines;
+}
+
+}  // namespace
+
+Speller::Speller(TIndex& index, const std::string& index_path, const std::string& data_path,
+                 const std::string& rank_path)
+    : index_(index), data_path_(data_path) {
+  if (auto bytes = ReadWholeFile(rank_path)) words_ = std::move(*bytes);
+  if (RankFileBody(words_).empty()) words_ = KeysOfIndex(index, index_path);
+  // One pass over the lines (the same as DecodeRankLine, inline: a process that meets a word
+  // not found pays for this pass).
+  const std::string_view lines = RankFileBody(words_);
+  keys_.reserve(lines.size() / 12);
+  const char* const first = words_.data();
+  const char* p = lines.data();
+  const char* const end = p + lines.size();
+  const char* previous = nullptr;
+  std::size_t previous_length = 0;
+  while (p < end) {
+    const char* const word = p;
+    while (p < end && *p != '\t' && *p != '\n') ++p;
+    const std::size_t length = static_cast<std::size_t>(p - word);
+    int rank = 0;
+    if (p < end && *p == '\t') {
+      ++p;
+      const char* const digits = p;
+      while (p < end && *p != '\n') {
+        rank = *p >= '0' && *p <= '9' && p - digits < 2 ? rank * 10 + (*p - '0') : -1;
+        if (rank < 0) break;
+        ++p;
+      }
+      if (rank < 0 || rank > kMaxRank) rank = 0;
+      while (p < end && *p != '\n') ++p;
+    }
+    ++p;  // the LF
+    std::size_t shared = 0;
+    while (shared < length && shared < previous_length && word[shared] == previous[shared])
+      ++shared;
+    // Keys out of order, or too long for any index, cannot come from an index: passed over.
+    const bool in_order = shared < length &&
+                          (shared == previous_length ||
+                           static_cast<unsigned char>(word[shared]) >
+                               static_cast<unsigned char>(previous[shared]));
+    if (length == 0 || length > kMaxKeyLength || !in_order) continue;
+    keys_.push_back({static_cast<std::uint32_t>(word - first), static_cast<std::uint8_t>(length),
+                     static_cast<std::uint8_t>(shared), static_cast<std::uint8_t>(rank)});
+    previous = word;
+    previous_length = length;
+  }
+}
+
+std::vector<Speller::Candidate> Speller::NearKeys(std::string_view key, int limit) const {
+  std::vector<Candidate> found;
+  if (key.empty() || key.size() > kMaxCompared) return found;
+  DistanceRows rows(key);
+  std::size_t valid = 0;  // rows computed for the previous key's first characters
+  std::size_t dead = std::string::npos;  // a beginning of the previous key already too far
+  for (const Key& k : keys_) {
+    if (dead <= k.Shared) continue;  // begins like the key that went too far
+    const std::string_view word(words_.data() + k.Start, k.Length);
+    std::size_t depth = std::min<std::size_t>(k.Shared, valid);
+    dead = std::string::npos;
+    for (; depth < word.size(); ++depth) {
+      if (rows.Push(depth, word[depth]) > limit) {
+        dead = depth + 1;
+        break;
+      }
+    }
+    valid = dead == std::string::npos ? word.size() : dead;
+    if (dead == std::string::npos && rows.Total(word.size()) <= limit) {
+      found.push_back({std::string(word), rows.Total(word.size()), k.Rank});
+    }
+  }
+  return found;
+}
+
+std::string Speller::Spelling(const std::string& key, int pos) {
+  struct Close {
+    TIndex& index;
+    ~Close() { index.CloseIndex(); }
+  } close{index_};
+  index_.OpenIndex();
+  LookupResult result;
+  result.Clear();
+  std::optional<std::string> direct;
+  std::uint8_t inflection = 0;
+  if (!index_.LookupWord(key + " ", result, direct, false, inflection)) return "";
+  if (direct) {
+    if (pos >= 0) return "";
+    const char c = direct->empty() ? 'x' : (*direct)[0];
+    if (c >= 'A' && c <= 'Z') return direct->substr(1, direct->find(';') - 1);
+    return AsciiLower(key);
+  }
+  // The spelling of the first sense of the part of speech asked for, or of any: a spelling
+  // in lower case wins over a name (weird over Weird).
+  std::unique_ptr<TDictData> data;
+  std::string spelling;
+  for (int p = pos < 0 ? 0 : pos; p < (pos < 0 ? kPosCount : pos + 1); ++p) {
+    const PosSenses& slot = result.Slots[static_cast<std::size_t>(p)];
+    if (slot.Empty()) continue;
+    // An inflected form with an entry of its own (mice): shown as it is, never inflected.
+    if (slot.BaseKey != key) return pos < 0 ? AsciiLower(key) : "";
+    if (!data) data = std::make_unique<TDictData>(data_path_);
+    const auto record = data->ReadItem(
+        std::uint64_t{index_.Layout().PosSectionStart[static_cast<std::size_t>(p)]} +
+        slot.SenseOffsets[0]);
+    for (const std::string& word : record->Words) {
+      if (!HasKey(word, key)) continue;
+      if (spelling.empty()) spelling = word;
+      if (word == AsciiLower(word)) return word;
+      break;
+    }
+  }
+  return spelling;
+}
+
+std::vector<std::string> Speller::Suggest(std::string_view typed, std::size_t count) {
+  const std::string key = WordKey(typed);
+  if (!IsSearchableKey(key)) return {};
+  // The word as typed, and its possible base forms with the inflection that leads there: a
+  // suggestion for a base is shown in the typed inflection.
+  struct Form {
+    std::string Key;
+    int Pos = -1;  // -1: the typed word itself
+    InflectionKind Kind = Base;
+  };
+  std::vector<Form> forms = {{key, -1, Base}};
+  const std::string lower = AsciiLower(typed);
+  auto add = [&](const CandidateList& list, int pos, InflectionKind kind) {
+    for (const std::string& base : list) {
+      if (base.size() >= 3 && base != key && IsSearchableKey(base)) {
+        forms.push_back({base, pos, kind});
+      }
+    }
+  };
+  {
+    CandidateList list;
+    NounBaseCandidates(key, list);
+    add(list, 0, Plural);
+  }
+  {
+    CandidateList list;
+    InflectionKind kind = Base;
+    VerbBaseCandidates(lower, list, kind);
+    add(list, 1, kind);
+  }
+  {
+    CandidateList list;
+    InflectionKind kind = Base;
+    AdjectiveBaseCandidates(lower, list, kind);
+    add(list, 2, kind);
+  }
+
+  // One typo in a short word, two in a longer one.
+  const int limit = key.size() <= 4 ? kEditCost : 2 * kEditCost;
+  struct Scored {
+    int Score;
+    std::string Key;
+    std::size_t Form;
+  };
+  std::vector<Scored> scored;
+  for (std::size_t f = 0; f < forms.size(); ++f) {
+    // A base form made by cutting an ending is searched for one slip only: it is short, and
+    // there are several.
+    for (Candidate& c : NearKeys(forms[f].Key, f == 0 ? limit : std::min(limit, kEditCost))) {
+      if (c.Key == forms[f].Key) continue;
+      scored.push_back({c.Cost * kCostWeight - c.Rank * kRankWeight, std::move(c.Key), f});
+    }
+  }
+  std::sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
+    return a.Score != b.Score ? a.Score < b.Score : a.Key < b.Key;
+  });
+
+  std::vector<std::string> words;
+  std::vector<std::string> keys;  // of the words, to show each once
+  const std::size_t tries = std::min(scored.size(), count * 8);
+  for (std::size_t i = 0; i < tries && words.size() < count; ++i) {
+    const Form& form = forms[scored[i].Form];
+    std::string word = Spelling(scored[i].Key, form.Pos);
+    if (word.empty()) continue;
+    switch (form.Kind) {
+      case Base: break;
+      case Plural: word = PluralForm(word); break;
+      case Comparative:
+      case Superlative: word = ComparisonForm(word, form.Kind); break;
+      default: word = VerbForm(word, form.Kind); break;
+    }
+    if (word.empty()) continue;
+    const std::string word_key = WordKey(word);
+    if (word_key == key || std::find(keys.begin(), keys.end(), word_key) != keys.end()) continue;
+    keys.push_back(word_key);
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+}  // namespace tavimor

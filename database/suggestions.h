@@ -1,0 +1,64 @@
+// Spelling suggestions for a word the index does not hold: the keys of the index nearest to it,
+// the common ones first, in the inflection that was typed (recieved -> received).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/index.h"
+
+namespace tavimor {
+
+// Weighted edit distance with adjacent transpositions (optimal string alignment), in quarters
+// of an edit: an insertion, deletion or substitution costs kEditCost, with cheaper cases for
+// the commonest slips of spelling: a vowel for another vowel, a doubled letter written once or
+// a single letter doubled, and two neighbours swapped. Returns a value above limit when the
+// cost is above limit (it stops there).
+inline constexpr int kEditCost = 4;
+int SpellingDistance(std::string_view typed, std::string_view word, int limit);
+
+class Speller {
+ public:
+  // Reads the keys and their ranks from rank_path, or, when that file is missing or not a rank
+  // file, the keys alone from index_path (every bucket of TAVIMOR.IDX); data_path serves the
+  // spelling of a suggestion (blanks, hyphens, capitals as the sense records hold them).
+  // Raises what the file stream raises when the index cannot be read.
+  Speller(TIndex& index, const std::string& index_path, const std::string& data_path,
+          const std::string& rank_path);
+
+  // At most count words for typed (as typed; its key form is what is compared), best first.
+  // Empty when typed has no usable key.
+  std::vector<std::string> Suggest(std::string_view typed, std::size_t count);
+
+  struct Candidate {
+    std::string Key;  // a key of the index
+    int Cost = 0;     // SpellingDistance to the compared form
+    int Rank = 0;     // how common the word is (ranks.h)
+  };
+  // Every key of the index within limit of key (tests and benchmarks).
+  std::vector<Candidate> NearKeys(std::string_view key, int limit) const;
+
+ private:
+  // The spelling of key as the database shows it; empty when key has no senses of part of
+  // speech pos (pos -1: any).
+  std::string Spelling(const std::string& key, int pos);
+
+  TIndex& index_;
+  std::string data_path_;
+  // Every key of the index in key order, as the lines of TAVIMOR.RNK (with their ranks), or
+  // made from the index itself when that file is missing. Keys that follow each other share
+  // their beginnings, so a search through them computes what they have in common once, and
+  // passes over every key that begins like one already too far.
+  std::string words_;
+  struct Key {
+    std::uint32_t Start;   // in words_
+    std::uint8_t Length;
+    std::uint8_t Shared;   // first characters the same as the key before
+    std::uint8_t Rank;
+  };
+  std::vector<Key> keys_;
+};
+
+}  // namespace tavimor
