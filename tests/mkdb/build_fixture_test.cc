@@ -9,9 +9,12 @@
 #include "database/index.h"
 #include "morphology/word_lists.h"
 #include "tests/support/fixture_db.h"
+#include "tools/mkdb/build_stages.h"
 #include "tools/mkdb/builder.h"
+#include "tools/mkdb/text_compressor.h"
 #include "tools/mkdb/tool.h"
 #include "tools/mkdb/verify.h"
+#include "tools/mkdb/verify_stages.h"
 #include "tools/mkdb/wordnet.h"
 
 namespace tavimor::mkdb {
@@ -99,6 +102,70 @@ LookupResult Look(TIndex& index, const std::string& word,
   index.LookupWord(word + " ", r, d, false, infl);
   if (direct) *direct = d;
   return r;
+}
+
+// The stages one at a time: each adds its part and leaves the rest to the stages after it, and
+// together they give what BuildDatabase gives.
+TEST(BuildFixture, StagesOneByOne) {
+  fixture::TempDir dir;
+  WriteTinyWordNet(dir);
+  const WordNet wn = ReadWordNet(dir.Path());
+  const BuildInputs inputs = TinyInputs();
+  BuildState state(wn, inputs);
+  const Database& db = state.Db;
+
+  ReadSenseRecords(state);
+  ASSERT_EQ(db.Records[0].size(), 5u);
+  EXPECT_EQ(db.Records[0][0].Words, (std::vector<std::string>{"cat", "true_cat"}));
+  EXPECT_EQ(db.Records[0][0].Links[0].TargetOffset, 2u);  // animal, by its index until laid out
+  EXPECT_EQ(db.Stats.UnmappedPointers.at("$"), 1u);
+  EXPECT_TRUE(db.DataFile.empty());
+
+  LayOutRecords(state);
+  EXPECT_EQ(state.Words[0][0], CompressText("cat true_cat"));
+  EXPECT_EQ(db.Records[0][state.Placement[0][0]].Offset, 0u);
+  EXPECT_EQ(db.Records[0][0].Links[0].TargetOffset, 2u);
+  WriteDataFile(state);
+  EXPECT_EQ(db.Records[0][0].Links[0].TargetOffset, db.Records[0][2].Offset);
+  EXPECT_EQ(db.Stats.Senses, 13u);
+  std::size_t noun_bytes = 0;
+  for (const SenseRecord& r : db.Records[0]) noun_bytes += r.Bytes.size();
+  EXPECT_EQ(db.Layout.PosSectionStart[1], noun_bytes);
+
+  CollectLemmaSenses(state);
+  EXPECT_EQ(state.LemmaSenses.at("TRUECAT")[0], state.LemmaSenses.at("CAT")[0]);
+  EXPECT_TRUE(db.Entries.empty());
+
+  AddIrregularForms(state);
+  EXPECT_EQ(db.Entries.at("MICE").Items.at(0).Base, "MOUSE");
+  EXPECT_EQ(state.AcceptedForms[0],
+            (std::vector<std::pair<std::string, std::string>>{{"mice", "mouse"}}));
+  EXPECT_EQ(db.Stats.ExceptionsSelf, 1u);  // small small
+  AddLemmaEntries(state);
+  const auto& saw = db.Entries.at("SAW").Items;
+  ASSERT_EQ(saw.size(), 3u);  // the form of see first, then its own noun and verb senses
+  EXPECT_EQ(saw[0].Letter, kVerbFormItem);
+  EXPECT_EQ(saw[1].Letter, 'N');
+  AddDirectEntries(state);
+  EXPECT_TRUE(db.Entries.at("AGAINST").Direct);
+  EXPECT_FALSE(db.Entries.at("CAT").Direct);
+  EXPECT_EQ(db.Stats.DirectEntriesNotWritten, std::vector<std::string>{"cat"});
+
+  BuildNounList(state);
+  BuildVerbList(state);
+  BuildAdjectiveList(state);
+  BuildStemList(state);
+  EXPECT_EQ(db.Lists[0].size(), 1u);
+  EXPECT_EQ(db.Stats.ListEntries[0], 1u);
+  EXPECT_EQ(db.Stems, (std::vector<std::string>{"SMALL", "TALL"}));
+  EXPECT_TRUE(db.IndexFile.empty());
+
+  WriteIndexFile(state);
+  const Database whole = BuildDatabase(wn, inputs);
+  EXPECT_EQ(db.IndexFile, whole.IndexFile);
+  EXPECT_EQ(db.DataFile, whole.DataFile);
+  EXPECT_EQ(db.Layout, whole.Layout);
+  EXPECT_EQ(db.Stats.IndexSize, db.IndexFile.size());
 }
 
 TEST(BuildFixture, ReadsBackThroughTheReaders) {
@@ -241,6 +308,46 @@ TEST(BuildFixture, VerificationFindsADamagedFile) {
   const VerifyResult v = VerifyDatabase(b->wn, b->db, b->out.Path());
   ASSERT_FALSE(v.Ok());
   EXPECT_NE(v.Differences[0].find("verb synset 500: gloss"), std::string::npos) << v.Differences[0];
+}
+
+// Each verification stage checks its own part: a record's damage is found by the record stage
+// alone, a build model that differs from the file by the entry stage alone.
+TEST(BuildFixture, VerificationStagesOneByOne) {
+  auto b = BuildTiny();
+  {
+    VerifyResult result;
+    VerifyRun run(b->wn, b->db, result, 20);
+    EXPECT_FALSE(OpenDatabase(run, b->out.File("missing")));
+    ASSERT_EQ(result.Differences.size(), 1u);
+    EXPECT_NE(result.Differences[0].find("cannot open the database"), std::string::npos);
+  }
+  const SenseRecord& r = b->db.Records[1][0];
+  std::string dat = fixture::ReadFileBytes(b->out.File("TAVIMOR.DAT"));
+  dat[b->db.Layout.PosSectionStart[1] + r.Offset + r.Bytes.size() - 2] = 'X';
+  fixture::WriteFileBytes(b->out.File("TAVIMOR.DAT"), dat);
+  Database model = b->db;
+  model.Entries.at("MICE").Items.at(0).Base = "MOUSSE";  // what the file does not say
+
+  VerifyResult result;
+  VerifyRun run(b->wn, model, result, 20);
+  auto differences_after = [&](auto&& stage) {
+    const std::size_t before = result.DifferenceCount, checks = result.Checks;
+    stage();
+    EXPECT_GT(result.Checks, checks);
+    return result.DifferenceCount - before;
+  };
+  ASSERT_TRUE(OpenDatabase(run, b->out.Path()));
+  EXPECT_EQ(differences_after([&] { CheckLayout(run); }), 0u);
+  EXPECT_EQ(differences_after([&] { CheckRecords(run); }), 1u);
+  EXPECT_NE(result.Differences.back().find("verb synset 500: gloss"), std::string::npos);
+  EXPECT_EQ(differences_after([&] { CheckLinks(run); }), 0u);
+  ASSERT_TRUE(OpenSearch(run));
+  EXPECT_EQ(differences_after([&] { CheckLemmas(run); }), 0u);
+  EXPECT_GT(differences_after([&] { CheckEntries(run); }), 0u);
+  EXPECT_NE(result.Differences.back().find("MICE"), std::string::npos) << result.Differences.back();
+  run.Index->CloseIndex();
+  EXPECT_EQ(differences_after([&] { CheckWordLists(run); }), 0u);
+  EXPECT_EQ(differences_after([&] { CheckStems(run); }), 0u);
 }
 
 TEST(BuildFixture, CommandLine) {

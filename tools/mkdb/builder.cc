@@ -11,6 +11,7 @@
 #include "database/ranks.h"
 #include "morphology/word_key.h"
 #include "morphology/word_lists.h"
+#include "tools/mkdb/build_stages.h"
 #include "tools/mkdb/errors.h"
 #include "tools/mkdb/text_compressor.h"
 
@@ -42,6 +43,17 @@ std::string CutAtWord(const std::string& text, std::size_t limit) {
 
 std::string SenseLabel(int pos, const SenseRecord& r) {
   return std::string(1, kPosLetters[pos]) + ":" + (r.Words.empty() ? "?" : r.Words[0]);
+}
+
+// Whether a list entry can be written (at most kMaxEntryLength characters, a searchable key, a
+// value in key form or of several words, no separators in it); counts the ones left out.
+bool Listable(const ListEntry& e, Report& rep) {
+  const bool multi = e.Value.find_first_of(" -") != std::string::npos;
+  const bool ok = e.Key.size() + 1 + e.Value.size() <= kMaxEntryLength &&
+                  e.Value.find_first_of(";\t") == std::string::npos &&
+                  (multi || e.Value == WordKey(e.Value)) && IsSearchableKey(e.Key);
+  if (!ok) ++rep.ListEntriesSkipped;
+  return ok;
 }
 
 }  // namespace
@@ -158,11 +170,10 @@ std::array<std::vector<std::size_t>, kPosCount> PlaceRecords(const WordNet& wn) 
 
 }  // namespace
 
-Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
-  Database db;
+void ReadSenseRecords(BuildState& state) {
+  const WordNet& wn = state.Wn;
+  Database& db = state.Db;
   Report& rep = db.Stats;
-
-  // ---- Sense records: texts, links, caps -------------------------------------------------
   // Links hold the target's index in its section until the offsets are known.
   for (int pos = 0; pos < kPosCount; ++pos) {
     auto& records = db.Records[pos];
@@ -197,9 +208,15 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
       }
     }
   }
+}
 
-  const std::array<std::vector<std::size_t>, kPosCount> placement = PlaceRecords(wn);
-  std::array<std::vector<std::string>, kPosCount> words_c, gloss_c;
+void LayOutRecords(BuildState& state) {
+  const WordNet& wn = state.Wn;
+  Database& db = state.Db;
+  Report& rep = db.Stats;
+  state.Placement = PlaceRecords(wn);
+  auto& words_c = state.Words;
+  auto& gloss_c = state.Glosses;
   for (int pos = 0; pos < kPosCount; ++pos) {
     auto& records = db.Records[pos];
     words_c[pos].resize(records.size());
@@ -231,7 +248,7 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
       }
       record_size[i] = fixed + kLinkSize * r.Links.size();
     }
-    for (const std::size_t i : placement[pos]) {
+    for (const std::size_t i : state.Placement[pos]) {
       SenseRecord& r = records[i];
       if (offset > kMaxSenseOffset)
         throw InputError(std::string("the ") + "nvar"[pos] +
@@ -240,25 +257,34 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
       offset += record_size[i];
     }
   }
+}
+
+void WriteDataFile(BuildState& state) {
+  Database& db = state.Db;
+  Report& rep = db.Stats;
   std::uint64_t data_size = 0;
   for (int pos = 0; pos < kPosCount; ++pos) {
     if (data_size > 0xFFFFFFFFull) throw InputError("TAVIMOR.DAT grows past 4 GiB");
     db.Layout.PosSectionStart[pos] = static_cast<std::uint32_t>(data_size);
     auto& records = db.Records[pos];
-    for (const std::size_t i : placement[pos]) {
+    for (const std::size_t i : state.Placement[pos]) {
       SenseRecord& r = records[i];
       for (SenseLink& l : r.Links)
         l.TargetOffset = db.Records[PosOfLetter(l.TargetPos)][l.TargetOffset].Offset;
-      r.Bytes = EncodeRecord(words_c[pos][i], r.Links, gloss_c[pos][i]);
+      r.Bytes = EncodeRecord(state.Words[pos][i], r.Links, state.Glosses[pos][i]);
       db.DataFile += r.Bytes;
       ++rep.Senses;
       rep.Links += r.Links.size();
     }
     data_size = db.DataFile.size();
   }
+}
 
-  // ---- Index entries: the senses of every searchable key -----------------------------------
-  std::map<std::string, std::array<std::vector<std::uint32_t>, kPosCount>> own;
+void CollectLemmaSenses(BuildState& state) {
+  const WordNet& wn = state.Wn;
+  Database& db = state.Db;
+  Report& rep = db.Stats;
+  auto& own = state.LemmaSenses;
   for (int pos = 0; pos < kPosCount; ++pos) {
     for (const WnIndexLine& line : wn.Index[pos]) {
       const std::string key = WordKey(line.Lemma);
@@ -288,11 +314,16 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
                                 std::to_string(slots[pos].size()) + " senses)");
         slots[pos].resize(kMaxSenseCount);
       }
+}
 
-  // ---- Irregular forms ------------------------------------------------------------------
+void AddIrregularForms(BuildState& state) {
+  const WordNet& wn = state.Wn;
+  Database& db = state.Db;
+  Report& rep = db.Stats;
+  const auto& own = state.LemmaSenses;
   // form key -> per part of speech the bases (exception-list text) in file order.
   std::map<std::string, std::array<std::vector<std::string>, 3>> forms;
-  std::array<std::vector<std::pair<std::string, std::string>>, 3> accepted;  // (form, base)
+  auto& accepted = state.AcceptedForms;
   for (int pos = 0; pos < 3; ++pos) {
     for (const WnException& e : wn.Exceptions[pos]) {
       const std::string fkey = WordKey(e.Form);
@@ -384,7 +415,11 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
                          std::to_string(kMaxInflectionChain));
     }
   }
-  for (const auto& [key, slots] : own) {
+}
+
+void AddLemmaEntries(BuildState& state) {
+  Database& db = state.Db;
+  for (const auto& [key, slots] : state.LemmaSenses) {
     auto& entry = db.Entries[key];
     for (int pos = 0; pos < kPosCount; ++pos) {
       if (slots[pos].empty()) continue;
@@ -395,9 +430,12 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
       entry.Items.push_back(std::move(item));
     }
   }
+}
 
-  // ---- Direct entries ---------------------------------------------------------------------
-  for (const DirectEntry& d : ParseDirectEntries(inputs.DirectEntries, "direct entries")) {
+void AddDirectEntries(BuildState& state) {
+  Database& db = state.Db;
+  Report& rep = db.Stats;
+  for (const DirectEntry& d : ParseDirectEntries(state.Inputs.DirectEntries, "direct entries")) {
     const std::string key = WordKey(d.Word);
     if (db.Entries.count(key)) {
       ++rep.DirectEntriesSkipped;
@@ -408,83 +446,91 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
     ++rep.DirectEntries;
   }
   rep.Entries = db.Entries.size();
+}
 
-  // ---- IrregularForms lists and ErEstStems ------------------------------------------------
-  auto list_ok = [&](const ListEntry& e) {
-    const bool multi = e.Value.find_first_of(" -") != std::string::npos;
-    const bool ok = e.Key.size() + 1 + e.Value.size() <= kMaxEntryLength &&
-                    e.Value.find_first_of(";\t") == std::string::npos &&
-                    (multi || e.Value == WordKey(e.Value)) && IsSearchableKey(e.Key);
-    if (!ok) ++rep.ListEntriesSkipped;
-    return ok;
-  };
-  {
-    std::set<std::string> seen;
-    for (const auto& [form, base] : accepted[0]) {
-      ListEntry e{WordKey(base), ItemBaseText(form)};
-      if (seen.count(e.Key) || !list_ok(e)) continue;
-      seen.insert(e.Key);
-      db.Lists[0].push_back(e);
+void BuildNounList(BuildState& state) {
+  Database& db = state.Db;
+  Report& rep = db.Stats;
+  std::set<std::string> seen;
+  for (const auto& [form, base] : state.AcceptedForms[0]) {
+    ListEntry e{WordKey(base), ItemBaseText(form)};
+    if (seen.count(e.Key) || !Listable(e, rep)) continue;
+    seen.insert(e.Key);
+    db.Lists[0].push_back(e);
+  }
+  std::stable_sort(db.Lists[0].begin(), db.Lists[0].end(),
+                   [](const ListEntry& x, const ListEntry& y) { return x.Key < y.Key; });
+  rep.ListEntries[0] = db.Lists[0].size();
+}
+
+void BuildVerbList(BuildState& state) {
+  Database& db = state.Db;
+  Report& rep = db.Stats;
+  std::map<std::string, std::vector<std::string>> vforms;
+  for (const auto& [form, base] : state.AcceptedForms[1])
+    if (IsLowerWord(form) && IsLowerWord(base)) vforms[base].push_back(form);
+  std::set<std::string> is_verb;
+  for (const auto& [key, slots] : state.LemmaSenses)
+    if (!slots[1].empty()) is_verb.insert(AsciiLower(key));
+  const auto table = ParseIrregularVerbs(state.Inputs.IrregularVerbs, "irregular verbs");
+  VerbListResult v = BuildVerbList(vforms, table, is_verb);
+  rep.PrefixedVerbs = v.PrefixedVerbs;
+  rep.HeuristicVerbs = v.HeuristicVerbs;
+  rep.UncertainVerbForms = v.UncertainForms;
+  // Keep whole verbs only: a verb whose entries cannot all be written is left out.
+  std::vector<ListEntry> kept;
+  for (std::size_t k = 0; k < v.Entries.size();) {
+    std::size_t j = k;
+    bool ok = true;
+    while (j < v.Entries.size() && v.Entries[j].Key == v.Entries[k].Key) {
+      ok = Listable(v.Entries[j], rep) && ok;
+      ++j;
     }
-    std::stable_sort(db.Lists[0].begin(), db.Lists[0].end(),
-                     [](const ListEntry& a, const ListEntry& b) { return a.Key < b.Key; });
+    if (ok) kept.insert(kept.end(), v.Entries.begin() + k, v.Entries.begin() + j);
+    k = j;
   }
-  {
-    std::map<std::string, std::vector<std::string>> vforms;
-    for (const auto& [form, base] : accepted[1])
-      if (IsLowerWord(form) && IsLowerWord(base)) vforms[base].push_back(form);
-    std::set<std::string> is_verb;
-    for (const auto& [key, slots] : own)
-      if (!slots[1].empty()) is_verb.insert(AsciiLower(key));
-    const auto table = ParseIrregularVerbs(inputs.IrregularVerbs, "irregular verbs");
-    VerbListResult v = BuildVerbList(vforms, table, is_verb);
-    rep.PrefixedVerbs = v.PrefixedVerbs;
-    rep.HeuristicVerbs = v.HeuristicVerbs;
-    rep.UncertainVerbForms = v.UncertainForms;
-    // Keep whole verbs only: a verb whose entries cannot all be written is left out.
-    std::vector<ListEntry> kept;
-    for (std::size_t k = 0; k < v.Entries.size();) {
-      std::size_t j = k;
-      bool ok = true;
-      while (j < v.Entries.size() && v.Entries[j].Key == v.Entries[k].Key) {
-        ok = list_ok(v.Entries[j]) && ok;
-        ++j;
-      }
-      if (ok) kept.insert(kept.end(), v.Entries.begin() + k, v.Entries.begin() + j);
-      k = j;
+  db.Lists[1] = std::move(kept);
+  rep.ListEntries[1] = db.Lists[1].size();
+}
+
+void BuildAdjectiveList(BuildState& state) {
+  Database& db = state.Db;
+  Report& rep = db.Stats;
+  std::map<std::string, std::vector<std::string>> aforms;
+  for (const auto& [form, base] : state.AcceptedForms[2])
+    if (IsLowerWord(form) && IsLowerWord(base)) aforms[base].push_back(form);
+  AdjectiveListResult a = BuildAdjectiveList(aforms);
+  rep.UnpairedAdjectiveForms = a.Unpaired;
+  for (std::size_t k = 0; k + 1 < a.Entries.size(); k += 2)
+    if (Listable(a.Entries[k], rep) && Listable(a.Entries[k + 1], rep)) {
+      db.Lists[2].push_back(a.Entries[k]);
+      db.Lists[2].push_back(a.Entries[k + 1]);
     }
-    db.Lists[1] = std::move(kept);
+  rep.ListEntries[2] = db.Lists[2].size();
+}
+
+void BuildStemList(BuildState& state) {
+  const WordNet& wn = state.Wn;
+  Database& db = state.Db;
+  Report& rep = db.Stats;
+  std::set<std::string> listed;
+  for (const auto& e : db.Lists[2]) listed.insert(e.Key);
+  std::set<std::string> stems;
+  for (const WnIndexLine& line : wn.Index[2]) {
+    if (!IsLowerWord(line.Lemma) || line.Lemma.size() < 2) continue;
+    if (listed.count(AsciiUpper(line.Lemma))) continue;
+    const std::string comp = SuffixedComparison(line.Lemma, false);
+    const std::string sup = SuffixedComparison(line.Lemma, true);
+    if (state.Inputs.CommonWords.count(comp) && state.Inputs.CommonWords.count(sup))
+      stems.insert(AsciiUpper(comp.substr(0, comp.size() - 2)));
   }
-  {
-    std::map<std::string, std::vector<std::string>> aforms;
-    for (const auto& [form, base] : accepted[2])
-      if (IsLowerWord(form) && IsLowerWord(base)) aforms[base].push_back(form);
-    AdjectiveListResult a = BuildAdjectiveList(aforms);
-    rep.UnpairedAdjectiveForms = a.Unpaired;
-    for (std::size_t k = 0; k + 1 < a.Entries.size(); k += 2)
-      if (list_ok(a.Entries[k]) && list_ok(a.Entries[k + 1])) {
-        db.Lists[2].push_back(a.Entries[k]);
-        db.Lists[2].push_back(a.Entries[k + 1]);
-      }
-  }
-  {
-    std::set<std::string> listed;
-    for (const auto& e : db.Lists[2]) listed.insert(e.Key);
-    std::set<std::string> stems;
-    for (const WnIndexLine& line : wn.Index[2]) {
-      if (!IsLowerWord(line.Lemma) || line.Lemma.size() < 2) continue;
-      if (listed.count(AsciiUpper(line.Lemma))) continue;
-      const std::string comp = SuffixedComparison(line.Lemma, false);
-      const std::string sup = SuffixedComparison(line.Lemma, true);
-      if (inputs.CommonWords.count(comp) && inputs.CommonWords.count(sup))
-        stems.insert(AsciiUpper(comp.substr(0, comp.size() - 2)));
-    }
-    db.Stems.assign(stems.begin(), stems.end());
-  }
-  for (int k = 0; k < 3; ++k) rep.ListEntries[k] = db.Lists[k].size();
+  db.Stems.assign(stems.begin(), stems.end());
   rep.Stems = db.Stems.size();
+}
 
-  // ---- TAVIMOR.IDX ----------------------------------------------------------------------
+void WriteIndexFile(BuildState& state) {
+  Database& db = state.Db;
+  Report& rep = db.Stats;
   IndexContents contents;
   std::size_t area = kPrefixTableSize;  // the prefix table and the buckets so far
   auto it = db.Entries.begin();
@@ -526,7 +572,23 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
 
   rep.IndexSize = db.IndexFile.size();
   rep.DataSize = db.DataFile.size();
-  return db;
+}
+
+Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
+  BuildState state(wn, inputs);
+  ReadSenseRecords(state);
+  LayOutRecords(state);
+  WriteDataFile(state);
+  CollectLemmaSenses(state);
+  AddIrregularForms(state);
+  AddLemmaEntries(state);
+  AddDirectEntries(state);
+  BuildNounList(state);
+  BuildVerbList(state);
+  BuildAdjectiveList(state);
+  BuildStemList(state);
+  WriteIndexFile(state);
+  return std::move(state.Db);
 }
 
 void WriteDatabase(const Database& db, const std::string& directory) {

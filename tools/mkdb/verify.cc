@@ -13,29 +13,12 @@
 #include "morphology/word_key.h"
 #include "morphology/word_lists.h"
 #include "tools/mkdb/text_compressor.h"
+#include "tools/mkdb/verify_stages.h"
 
 namespace tavimor::mkdb {
 namespace {
 
 constexpr std::array<const char*, kPosCount> kPosNames = {"noun", "verb", "adjective", "adverb"};
-
-class Checker {
- public:
-  Checker(VerifyResult& r, std::size_t max) : r_(r), max_(max) {}
-  void Check(bool ok, const std::function<std::string()>& what) {
-    ++r_.Checks;
-    if (ok) return;
-    ++r_.DifferenceCount;
-    if (r_.Differences.size() < max_) r_.Differences.push_back(what());
-  }
-  void Fail(const std::string& what) {
-    Check(false, [&] { return what; });
-  }
-
- private:
-  VerifyResult& r_;
-  std::size_t max_;
-};
 
 std::string Quoted(const std::vector<std::string>& words) {
   std::string out = "[";
@@ -82,35 +65,55 @@ ExpectedLookup Expect(const Database& db, const std::string& key, int depth = 0)
 
 }  // namespace
 
-VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
-                            const std::string& directory, std::size_t max_listed) {
-  VerifyResult result;
-  Checker c(result, max_listed);
-  const std::string sep(1, kPathSeparator);
-
-  std::unique_ptr<TIndex> index;
-  std::unique_ptr<TDictData> data;
+bool VerifyRun::Look(const std::string& key, LookupResult& res, std::optional<std::string>& direct,
+                     bool& found) {
+  res.Clear();
+  direct.reset();
+  std::uint8_t infl = 0;
   try {
-    index = std::make_unique<TIndex>(directory,
-                                     FileStream::OpenRead(directory + sep + kIndexFileName));
-    data = std::make_unique<TDictData>(directory + sep + kDataFileName);
+    found = Index->LookupWord(AsciiLower(key) + " ", res, direct, false, infl);
+    return true;
+  } catch (const std::exception& e) {
+    Check.Fail(key + ": LookupWord failed: " + e.what());
+    return false;
+  }
+}
+
+bool OpenDatabase(VerifyRun& run, const std::string& directory) {
+  Checker& c = run.Check;
+  const std::string sep(1, kPathSeparator);
+  try {
+    run.Index =
+        std::make_unique<TIndex>(directory, FileStream::OpenRead(directory + sep + kIndexFileName));
+    run.Data = std::make_unique<TDictData>(directory + sep + kDataFileName);
   } catch (const std::exception& e) {
     c.Fail(std::string("cannot open the database: ") + e.what());
-    return result;
+    return false;
   }
-  const DatabaseLayout& layout = index->Layout();
-  c.Check(layout == expected.Layout, [] { return std::string("layout trailer differs"); });
+  return true;
+}
 
-  // ---- Every record, read back -----------------------------------------------------------
-  // words[pos][offset]: the words as read, for the lemma checks below.
-  std::array<std::map<std::uint32_t, std::vector<std::string>>, kPosCount> read_words;
-  std::array<std::vector<std::vector<SenseLink>>, kPosCount> read_links;
+void CheckLayout(VerifyRun& run) {
+  const Database& expected = run.Expected;
+  Checker& c = run.Check;
+  c.Check(run.Index->Layout() == expected.Layout,
+          [] { return std::string("layout trailer differs"); });
+}
+
+void CheckRecords(VerifyRun& run) {
+  const WordNet& wn = run.Wn;
+  const Database& expected = run.Expected;
+  Checker& c = run.Check;
+  auto& data = run.Data;
+  auto& read_words = run.ReadWords;
+  auto& read_links = run.ReadLinks;
+  const DatabaseLayout& layout = run.Index->Layout();
   for (int pos = 0; pos < kPosCount; ++pos) {
     const auto& synsets = wn.Synsets[pos];
     const auto& records = expected.Records[pos];
     c.Check(records.size() == synsets.size(), [&] {
-      return std::string(kPosNames[pos]) + ": " + std::to_string(records.size()) +
-             " records for " + std::to_string(synsets.size()) + " synsets";
+      return std::string(kPosNames[pos]) + ": " + std::to_string(records.size()) + " records for " +
+             std::to_string(synsets.size()) + " synsets";
     });
     read_links[pos].resize(records.size());
     for (std::size_t i = 0; i < records.size() && i < synsets.size(); ++i) {
@@ -160,7 +163,13 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
       read_links[pos][i] = item->Links;
     }
   }
-  // Every link reaches an existing record, and its word numbers exist.
+}
+
+void CheckLinks(VerifyRun& run) {
+  const Database& expected = run.Expected;
+  Checker& c = run.Check;
+  auto& read_words = run.ReadWords;
+  auto& read_links = run.ReadLinks;
   for (int pos = 0; pos < kPosCount; ++pos) {
     for (std::size_t i = 0; i < read_links[pos].size(); ++i) {
       const std::size_t own_words = expected.Records[pos][i].Words.size();
@@ -183,8 +192,25 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
       }
     }
   }
+}
 
-  // ---- Every searchable lemma, and every other entry, through LookupWord ----------------
+bool OpenSearch(VerifyRun& run) {
+  Checker& c = run.Check;
+  auto& index = run.Index;
+  try {
+    index->OpenIndex();
+  } catch (const std::exception& e) {
+    c.Fail(std::string("OpenIndex failed: ") + e.what());
+    return false;
+  }
+  return true;
+}
+
+void CheckLemmas(VerifyRun& run) {
+  const WordNet& wn = run.Wn;
+  const Database& expected = run.Expected;
+  Checker& c = run.Check;
+  auto& read_words = run.ReadWords;
   // The senses of each key straight from WordNet's index files.
   std::map<std::string, std::array<std::vector<std::uint32_t>, kPosCount>> lemma_senses;
   for (int pos = 0; pos < kPosCount; ++pos)
@@ -199,25 +225,6 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
         if (std::find(v.begin(), v.end(), off) == v.end()) v.push_back(off);
       }
     }
-  try {
-    index->OpenIndex();
-  } catch (const std::exception& e) {
-    c.Fail(std::string("OpenIndex failed: ") + e.what());
-    return result;
-  }
-  auto lookup = [&](const std::string& key, LookupResult& res, std::optional<std::string>& direct,
-                    bool& found) {
-    res.Clear();
-    direct.reset();
-    std::uint8_t infl = 0;
-    try {
-      found = index->LookupWord(AsciiLower(key) + " ", res, direct, false, infl);
-      return true;
-    } catch (const std::exception& e) {
-      c.Fail(key + ": LookupWord failed: " + e.what());
-      return false;
-    }
-  };
   // References to the pair's parts rather than a structured binding: the checks' lambdas
   // capture them, which clang before version 16 refuses for bindings.
   for (const auto& lemma : lemma_senses) {
@@ -226,7 +233,7 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
     LookupResult res;
     std::optional<std::string> direct;
     bool found = false;
-    if (!lookup(key, res, direct, found)) continue;
+    if (!run.Look(key, res, direct, found)) continue;
     c.Check(found, [&] { return key + ": not found"; });
     for (int pos = 0; pos < kPosCount; ++pos) {
       if (slots[pos].empty()) continue;
@@ -240,8 +247,8 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
       if (got.Empty()) continue;
       for (std::size_t k = 0; k < want && k < got.SenseCount; ++k) {
         c.Check(got.SenseOffsets[k] == slots[pos][k], [&] {
-          return key + ": " + kPosNames[pos] + " sense " + std::to_string(k + 1) +
-                 " at offset " + std::to_string(got.SenseOffsets[k]) + ", expected " +
+          return key + ": " + kPosNames[pos] + " sense " + std::to_string(k + 1) + " at offset " +
+                 std::to_string(got.SenseOffsets[k]) + ", expected " +
                  std::to_string(slots[pos][k]);
         });
         auto w = read_words[pos].find(got.SenseOffsets[k]);
@@ -255,14 +262,18 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
       }
     }
   }
-  // Every entry (lemmas, irregular forms, direct entries) gives what its items say.
+}
+
+void CheckEntries(VerifyRun& run) {
+  const Database& expected = run.Expected;
+  Checker& c = run.Check;
   for (const auto& keyed : expected.Entries) {
     const std::string& key = keyed.first;
     const IndexEntryModel& entry = keyed.second;
     LookupResult res;
     std::optional<std::string> direct;
     bool found = false;
-    if (!lookup(key, res, direct, found)) continue;
+    if (!run.Look(key, res, direct, found)) continue;
     const ExpectedLookup want = Expect(expected, key);
     c.Check(found == want.Found, [&] { return key + ": found differs"; });
     c.Check(direct == want.Direct, [&] {
@@ -279,8 +290,8 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
       }
       c.Check(same, [&] {
         return key + ": " + kPosNames[pos] + " slot " +
-               (got.Empty() ? std::string("empty") : std::to_string(got.SenseCount) +
-                                                         " senses of " + got.BaseKey) +
+               (got.Empty() ? std::string("empty")
+                            : std::to_string(got.SenseCount) + " senses of " + got.BaseKey) +
                ", expected " +
                (w.Empty ? std::string("empty")
                         : std::to_string(w.Offsets.size()) + " senses of " + w.BaseKey);
@@ -297,21 +308,24 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
       LookupResult base_res;
       std::optional<std::string> base_direct;
       bool base_found = false;
-      if (!lookup(WordKey(item.Base), base_res, base_direct, base_found)) continue;
+      if (!run.Look(WordKey(item.Base), base_res, base_direct, base_found)) continue;
       const PosSenses& base = base_res.Slots[item.Pos];
-      const bool is_last = std::none_of(
-          std::find_if(entry.Items.begin(), entry.Items.end(),
-                       [&](const IndexItem& x) { return &x == &item; }) + 1,
-          entry.Items.end(), [&](const IndexItem& x) { return x.Pos == item.Pos; });
+      const bool is_last =
+          std::none_of(std::find_if(entry.Items.begin(), entry.Items.end(),
+                                    [&](const IndexItem& x) { return &x == &item; }) +
+                           1,
+                       entry.Items.end(), [&](const IndexItem& x) { return x.Pos == item.Pos; });
       if (!is_last) continue;  // an earlier base of the same slot gives way to the later one
       c.Check(!got.Empty() && !base.Empty() && got.SenseCount == base.SenseCount &&
                   got.BaseKey == base.BaseKey && got.Inflection != Base,
               [&] { return key + ": irregular form does not resolve to " + item.Base; });
     }
   }
-  index->CloseIndex();
+}
 
-  // ---- The lists obey the layout and the order -------------------------------------------
+void CheckWordLists(VerifyRun& run) {
+  const Database& expected = run.Expected;
+  Checker& c = run.Check;
   const WordLists& lists = ActiveWordLists();
   for (int k = 0; k < 3; ++k) {
     const std::string_view text = lists.Lists[k];
@@ -351,9 +365,8 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
       for (std::size_t e = i; e < j; ++e) {
         const std::string& v = entries[e].Value;
         const bool multi = v.find_first_of(" -") != std::string::npos;
-        c.Check(key.size() + 1 + v.size() <= kMaxEntryLength && !v.empty() &&
-                    v == AsciiUpper(v) && (multi || v == WordKey(v)) &&
-                    EntryValue(text, starts[e]) == v,
+        c.Check(key.size() + 1 + v.size() <= kMaxEntryLength && !v.empty() && v == AsciiUpper(v) &&
+                    (multi || v == WordKey(v)) && EntryValue(text, starts[e]) == v,
                 [&] { return where + ": bad value " + v; });
       }
       auto ends = [](const std::string& s, std::string_view t) {
@@ -373,25 +386,45 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
       i = j;
     }
   }
-  {
-    std::string want;
-    for (const auto& s : expected.Stems) want += s + ";";
-    c.Check(lists.ErEstStems == want, [] { return std::string("ErEstStems differ"); });
-    std::string prev;
-    std::size_t pos = 0;
-    while (pos < lists.ErEstStems.size()) {
-      const std::size_t end = lists.ErEstStems.find(';', pos);
-      if (end == std::string::npos) {
-        c.Fail("ErEstStems: last stem without ';'");
-        break;
-      }
-      const std::string stem(lists.ErEstStems.substr(pos, end - pos));
-      c.Check(!stem.empty() && stem > prev && std::all_of(stem.begin(), stem.end(), IsKeyLetter),
-              [&] { return "ErEstStems: bad or unsorted stem " + stem; });
-      prev = stem;
-      pos = end + 1;
+}
+
+void CheckStems(VerifyRun& run) {
+  const Database& expected = run.Expected;
+  Checker& c = run.Check;
+  const WordLists& lists = ActiveWordLists();
+  std::string want;
+  for (const auto& s : expected.Stems) want += s + ";";
+  c.Check(lists.ErEstStems == want, [] { return std::string("ErEstStems differ"); });
+  std::string prev;
+  std::size_t pos = 0;
+  while (pos < lists.ErEstStems.size()) {
+    const std::size_t end = lists.ErEstStems.find(';', pos);
+    if (end == std::string::npos) {
+      c.Fail("ErEstStems: last stem without ';'");
+      break;
     }
+    const std::string stem(lists.ErEstStems.substr(pos, end - pos));
+    c.Check(!stem.empty() && stem > prev && std::all_of(stem.begin(), stem.end(), IsKeyLetter),
+            [&] { return "ErEstStems: bad or unsorted stem " + stem; });
+    prev = stem;
+    pos = end + 1;
   }
+}
+
+VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
+                            const std::string& directory, std::size_t max_listed) {
+  VerifyResult result;
+  VerifyRun run(wn, expected, result, max_listed);
+  if (!OpenDatabase(run, directory)) return result;
+  CheckLayout(run);
+  CheckRecords(run);
+  CheckLinks(run);
+  if (!OpenSearch(run)) return result;
+  CheckLemmas(run);
+  CheckEntries(run);
+  run.Index->CloseIndex();
+  CheckWordLists(run);
+  CheckStems(run);
   return result;
 }
 
