@@ -1,5 +1,7 @@
 // The host program as a user runs it, on a small database of its own.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,16 +68,68 @@ class EndToEndTest : public ::testing::Test {
     argv.push_back(nullptr);
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
+    // A session of its own: the host has no controlling terminal, as under a script.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
     Outcome run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
       int status = 0;
       waitpid(pid, &status, 0);
       run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (out_path.empty()) run.out = fixture::ReadFileBytes(out_file);
     run.err = fixture::ReadFileBytes(err_file);
+    return run;
+  }
+
+  // Runs the host with its controlling terminal a pseudo-terminal that the test plays: once the
+  // host asks ("Number or word"), the test types keys. Standard output goes to a file of its own;
+  // out receives it and err what the terminal showed.
+  Outcome AtTerminal(std::vector<std::string> args, const std::string& keys) {
+    args.insert(args.begin(), TAVIMOR_CLI_PROGRAM);
+    const std::string out_file = work_.File("out");
+    const std::string settings = settings_.Path();
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(out, 1);
+      ::setenv("TAVIMOR_WINDIR", settings.c_str(), 1);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    Outcome run;
+    std::string shown;
+    bool typed = false;
+    for (;;) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 10000) <= 0) break;
+      char chunk[4096];
+      const ssize_t n = ::read(master, chunk, sizeof chunk);
+      if (n <= 0) break;  // the host has ended
+      shown.append(chunk, static_cast<std::size_t>(n));
+      if (!typed && shown.find("Number or word") != std::string::npos) {
+        typed = true;
+        for (char c : keys) {
+          // One key at a time, as typed.
+          if (::write(master, &c, 1) != 1) break;
+          ::usleep(2000);
+        }
+      }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ::close(master);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = fixture::ReadFileBytes(out_file);
+    run.err = shown;
     return run;
   }
 
@@ -328,6 +382,44 @@ TEST_F(EndToEndTest, OutputThatCannotBeWrittenAndSensesPastTheEndAreRefused) {
     EXPECT_EQ(run.err, std::string("tavimor: --sense ") + sense +
                            ": the definitions show no such sense\n");
   }
+}
+
+
+TEST_F(EndToEndTest, PickOffersTheWordsAtTheTerminalAndPrintsTheOneChosen) {
+  const struct {
+    std::vector<std::string> args;
+    const char* keys;
+    int status;
+    const char* out;
+  } cases[] = {
+      {{"--pick", "cat"}, "3\r", 0, "vomit\n"},
+      {{"--pick", "cats"}, "1\r", 0, "guys\n"},                 // in the typed inflection
+      {{"--pick", "cat", "--tab", "hypernyms"}, "2\r", 0, "feline\n"},
+      {{"--pick", "cst"}, "1\r", 0, "cat\n"},                   // the suggestions
+      {{"--pick", "cat"}, "kitty\r", 0, "kitty\n"},             // a word of one's own
+      {{"--pick", "cat"}, "ki\x7f\x7f" "guy\r", 0, "guy\n"},    // Backspace erases
+      {{"--pick", "cat"}, "7\r2\r", 0, "true cat\n"},           // no such number: asked again
+      {{"--pick", "cat"}, "\x1b", 1, ""},                       // Escape
+      {{"--pick", "cat"}, "\r", 1, ""},                         // an empty answer
+      {{"--pick", "cat"}, "\x04", 1, ""},                       // end of input
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--db", Db()});
+    const Outcome run = AtTerminal(args, c.keys);
+    EXPECT_EQ(run.status, c.status) << args[1] << " " << c.keys << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << args[1] << " " << c.keys;
+  }
+  // What the terminal shows: the numbered words under the tab's name.
+  const Outcome shown = AtTerminal({"--pick", "cat", "--db", Db()}, "\r");
+  EXPECT_NE(shown.err.find("Synonyms of 'cat':\r\n  1  guy\r\n  2  true cat\r\n  3  vomit\r\n"),
+            std::string::npos)
+      << shown.err;
+  // Without a terminal (a session of its own has none) nothing can be offered.
+  const Outcome alone = Tavimor({"--pick", "cat", "--db", Db()});
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.out, "");
+  EXPECT_NE(alone.err.find("tavimor: --pick needs a terminal (/dev/tty)"), std::string::npos);
 }
 
 }  // namespace
