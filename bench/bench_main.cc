@@ -46,6 +46,7 @@
 #include "database/format.h"
 #include "database/index.h"
 #include "database/key_compression.h"
+#include "database/suggestions.h"
 #include "database/text_expansion.h"
 #include "library/startup.h"
 #include "library/state.h"
@@ -408,6 +409,46 @@ void RelationPiece(benchmark::State& state, std::string word, int relation) {
   state.counters["senses"] = static_cast<double>(SensesRead(*box));
   state.counters["listed"] = static_cast<double>(listed);
   state.SetLabel(word);
+}
+
+// ---- Suggestions for words not found -------------------------------------------------------
+
+// The misspellings of the suggestion test (the first word of each line).
+std::vector<std::string> Misspellings() {
+  std::vector<std::string> words;
+  std::istringstream lines(ReadWholeFile(TAVIMOR_BENCH_MISSPELLINGS));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    words.push_back(line.substr(0, line.find(' ')));
+  }
+  if (Env().SampleLimit > 0 && words.size() > Env().SampleLimit) words.resize(Env().SampleLimit);
+  return words;
+}
+
+std::unique_ptr<Speller> NewSpeller() {
+  const LibraryState& lib = Library();
+  const std::string directory = lib.TheIndex->IndexDirectory() + "/";
+  return std::make_unique<Speller>(*lib.TheIndex, directory + kIndexFileName, lib.DataFilePath,
+                                   directory + kRankFileName);
+}
+
+// The suggestions for one word not found, with the word list already read (every miss of a
+// process after its first).
+void SuggestPiece(benchmark::State& state, const std::vector<std::string>* words) {
+  const std::unique_ptr<Speller> speller = NewSpeller();
+  for (auto _ : state) {
+    for (const std::string& w : *words) benchmark::DoNotOptimize(speller->Suggest(w, 5));
+  }
+  SetPerItem(state, words->size());
+}
+
+// The first miss of a process: the word list read, then the suggestions for one word.
+void FirstSuggestPiece(benchmark::State& state, const std::vector<std::string>* words) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::unique_ptr<Speller> speller = NewSpeller();
+    benchmark::DoNotOptimize(speller->Suggest((*words)[i++ % words->size()], 5));
+  }
 }
 
 // ---- Start-up and the database build ----------------------------------------------------
@@ -793,6 +834,14 @@ int Main(int argc, char** argv) {
           ->Unit(benchmark::kMicrosecond)
           ->UseRealTime();
     }
+
+    static const std::vector<std::string> misspellings = Misspellings();
+    benchmark::RegisterBenchmark("Piece/Suggest/misspellings", SuggestPiece, &misspellings)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Piece/Suggest/first", FirstSuggestPiece, &misspellings)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 
     benchmark::RegisterBenchmark("Startup", StartupPiece)
         ->Unit(benchmark::kMicrosecond)

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include <algorithm>
@@ -236,21 +238,23 @@ Speller::Speller(TIndex& index, const std::string& index_path, const std::string
   std::size_t previous_length = 0;
   while (p < end) {
     const char* const word = p;
-    while (p < end && *p != '\t' && *p != '\n') ++p;
-    const std::size_t length = static_cast<std::size_t>(p - word);
+    const char* line_end =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (line_end == nullptr) line_end = end;
+    p = line_end + 1;
+    // "KEY" or "KEY<TAB>RANK": a rank has one or two digits.
+    const char* key_end = line_end;
     int rank = 0;
-    if (p < end && *p == '\t') {
-      ++p;
-      const char* const digits = p;
-      while (p < end && *p != '\n') {
-        rank = *p >= '0' && *p <= '9' && p - digits < 2 ? rank * 10 + (*p - '0') : -1;
-        if (rank < 0) break;
-        ++p;
-      }
-      if (rank < 0 || rank > kMaxRank) rank = 0;
-      while (p < end && *p != '\n') ++p;
+    if (line_end - word >= 2 && line_end[-2] == '\t') {
+      key_end = line_end - 2;
+      rank = line_end[-1] - '0';
+    } else if (line_end - word >= 3 && line_end[-3] == '\t') {
+      key_end = line_end - 3;
+      rank = (line_end[-2] - '0') * 10 + (line_end[-1] - '0');
     }
-    ++p;  // the LF
+    if (rank < 1 || rank > kMaxRank || !std::isdigit(static_cast<unsigned char>(line_end[-1])))
+      rank = 0;
+    const std::size_t length = static_cast<std::size_t>(key_end - word);
     std::size_t shared = 0;
     while (shared < length && shared < previous_length && word[shared] == previous[shared])
       ++shared;
