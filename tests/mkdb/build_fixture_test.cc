@@ -6,11 +6,13 @@
 #include <sstream>
 
 #include "database/dict_data.h"
+#include "database/ranks.h"
 #include "database/index.h"
 #include "morphology/word_lists.h"
 #include "tests/support/fixture_db.h"
 #include "tools/mkdb/build_stages.h"
 #include "tools/mkdb/builder.h"
+#include "tools/mkdb/ranks_builder.h"
 #include "tools/mkdb/text_compressor.h"
 #include "tools/mkdb/tool.h"
 #include "tools/mkdb/verify.h"
@@ -161,11 +163,43 @@ TEST(BuildFixture, StagesOneByOne) {
   EXPECT_TRUE(db.IndexFile.empty());
 
   WriteIndexFile(state);
+  EXPECT_TRUE(db.RankFile.empty());
+  WriteRankFile(state);
   const Database whole = BuildDatabase(wn, inputs);
   EXPECT_EQ(db.IndexFile, whole.IndexFile);
   EXPECT_EQ(db.DataFile, whole.DataFile);
+  EXPECT_EQ(db.RankFile, whole.RankFile);
   EXPECT_EQ(db.Layout, whole.Layout);
   EXPECT_EQ(db.Stats.IndexSize, db.IndexFile.size());
+}
+
+// The rank file lists every key of the index in order, ranked by the smallest SCOWL size that
+// holds the word and by its senses' tag counts.
+TEST(BuildFixture, RanksFromWordListSizesAndSenseCounts) {
+  fixture::TempDir dir;
+  WriteTinyWordNet(dir);
+  const WordNet wn = ReadWordNet(dir.Path());
+  BuildInputs inputs = TinyInputs();
+  inputs.SizedWordLists = {{95, "cat\nmouse\nsaw\n"}, {10, "cat\n"}, {50, "mice\nnotaword\n"}};
+  inputs.SenseCounts = "cat%1:05:00:: 1 6\ncat%2:29:00:: 1 1\nsee%2:39:00:: 1 bad\n";
+  const Database db = BuildDatabase(wn, inputs);
+  std::string expected(kRankFileHeader);
+  for (const auto& [key, entry] : db.Entries) {
+    int rank = 0;
+    if (key == "CAT") rank = WordRank(10, 7);    // 50 + 3 doublings of 4 = 62
+    if (key == "MICE") rank = WordRank(50, 0);   // 30
+    if (key == "MOUSE" || key == "SAW") rank = WordRank(95, 0);  // 5
+    expected += EncodeRankLine(key, rank);
+  }
+  EXPECT_EQ(db.RankFile, expected);
+  EXPECT_EQ(WordRank(10, 7), 62);
+  EXPECT_EQ(WordRank(0, 0), 0);
+  EXPECT_EQ(WordRank(10, 1L << 30), 90);
+  EXPECT_EQ(db.Stats.RankedWords, 4u);
+  // Read back the way the host reads it.
+  EXPECT_EQ(DecodeRankLine("CAT\t62").Rank, 62);
+  EXPECT_EQ(DecodeRankLine("TRUECAT").Rank, 0);
+  EXPECT_NE(db.RankFile.find("\nTRUECAT\n"), std::string::npos);
 }
 
 TEST(BuildFixture, ReadsBackThroughTheReaders) {

@@ -67,4 +67,8 @@ void BuildStemList(BuildState& state);       // adjectives that take -er and -es
 // Db.IndexFile; records both files' sizes in the report.
 void WriteIndexFile(BuildState& state);
 
+// TAVIMOR.RNK
+// Every key of Db.Entries with how common its word is (ranks_builder.h), into Db.RankFile.
+void WriteRankFile(BuildState& state);
+
 }  // namespace tavimor::mkdb

@@ -588,6 +588,7 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
   BuildAdjectiveList(state);
   BuildStemList(state);
   WriteIndexFile(state);
+  WriteRankFile(state);
   return std::move(state.Db);
 }
 
@@ -627,6 +628,7 @@ std::string FormatReport(const Report& r) {
   o << "longest chain:    " << r.LongestChain << " inflection items\n";
   o << "largest bucket:   " << r.LargestBucketName << " (" << r.LargestBucket << " bytes)\n";
   o << "TAVIMOR.IDX:      " << r.IndexSize << " bytes\n";
+  o << "TAVIMOR.RNK:      " << r.RankSize << " bytes, " << r.RankedWords << " words ranked\n";
   o << "TAVIMOR.DAT:      " << r.DataSize << " bytes\n";
   o << "dropped or changed:\n";
   o << "  characters replaced:        " << r.CharactersReplaced << "\n";

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/format.h"
@@ -22,6 +23,10 @@ struct BuildInputs {
   std::string IrregularVerbs;   // data/irregular_verbs.tsv
   std::string DirectEntries;    // data/direct_entries.txt
   std::set<std::string> CommonWords;  // the SCOWL words
+  // For TAVIMOR.RNK, how common words are: SCOWL lists with their size (10 to 95), and
+  // WordNet's cntlist.rev (may be empty).
+  std::vector<std::pair<int, std::string>> SizedWordLists;
+  std::string SenseCounts;
 };
 
 struct DropNote {
@@ -35,7 +40,8 @@ struct Report {
   std::size_t LongestChain = 0;         // inflection items followed from one form
   std::size_t LargestBucket = 0;
   std::string LargestBucketName;
-  std::uint64_t IndexSize = 0, DataSize = 0;
+  std::uint64_t IndexSize = 0, DataSize = 0, RankSize = 0;
+  std::size_t RankedWords = 0;           // keys of TAVIMOR.RNK with a rank above 0
   std::array<std::size_t, 3> ListEntries{};
   std::size_t Stems = 0;
   // Dropped or changed.

@@ -6,6 +6,7 @@
 
 #include "database/ranks.h"
 #include "morphology/word_key.h"
+#include "tools/mkdb/build_stages.h"
 
 namespace tavimor::mkdb {
 
@@ -52,7 +53,7 @@ int WordRank(int scowl_size, long tag_count) {
   return std::min(kMaxRank, scowl * 5 + tags * 4);
 }
 
-std::string BuildRankFile(const Database& db, const RankInputs& inputs, std::size_t& ranked) {
+std::string BuildRankFile(const Database& db, const BuildInputs& inputs, std::size_t& ranked) {
   std::map<std::string, int> smallest_size;  // key -> smallest SCOWL size that lists it
   for (const auto& [size, text] : inputs.SizedWordLists) {
     ForEachLine(text, [&, size = size](std::string_view word) {
@@ -87,6 +88,12 @@ std::string BuildRankFile(const Database& db, const RankInputs& inputs, std::siz
     if (rank > 0) ++ranked;
   }
   return out;
+}
+
+void WriteRankFile(BuildState& state) {
+  Database& db = state.Db;
+  db.RankFile = BuildRankFile(db, state.Inputs, db.Stats.RankedWords);
+  db.Stats.RankSize = db.RankFile.size();
 }
 
 }  // namespace tavimor::mkdb

@@ -95,13 +95,12 @@ int RunMkdb(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     inputs.DirectEntries = direct_file.empty() ? kEmbeddedDirectEntries : ReadFileOrThrow(direct_file);
     // The ranks of the suggestions take SCOWL's lists of every size, unless the word lists
     // were given (then the sense counts alone).
-    RankInputs rank_inputs;
     if (word_files.empty()) {
       for (const auto& [size, path] : DefaultSizedWordFiles())
-        rank_inputs.SizedWordLists.emplace_back(size, ReadFileOrThrow(path));
+        inputs.SizedWordLists.emplace_back(size, ReadFileOrThrow(path));
     }
     const std::string counts = wordnet_dir + "/cntlist.rev";
-    if (std::filesystem::exists(counts)) rank_inputs.SenseCounts = ReadFileOrThrow(counts);
+    if (std::filesystem::exists(counts)) inputs.SenseCounts = ReadFileOrThrow(counts);
     if (word_files.empty()) {
       word_files = DefaultWordFiles();
       if (word_files.empty())
@@ -111,14 +110,12 @@ int RunMkdb(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (const auto& f : word_files) AddWords(ReadFileOrThrow(f), inputs.CommonWords);
     const WordNet wn = ReadWordNet(wordnet_dir);
     Database db = BuildDatabase(wn, inputs);
-    std::size_t ranked = 0;
-    db.RankFile = BuildRankFile(db, rank_inputs, ranked);
     if (!out_dir.empty()) {
       WriteDatabase(db, out_dir);
       db.Stats.Seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       out << "tavimor-mkdb: built " << out_dir << " from " << wordnet_dir << "\n"
-          << FormatReport(db.Stats) << "ranked words:     " << ranked << " (TAVIMOR.RNK)\n";
+          << FormatReport(db.Stats);
     }
     if (!verify_dir.empty()) {
       const auto vstart = std::chrono::steady_clock::now();
