@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -451,6 +452,52 @@ void FirstSuggestPiece(benchmark::State& state, const std::vector<std::string>* 
   }
 }
 
+// The related records that a relation list of the searched word reads (each once).
+std::size_t RelatedRecords(const TDictBox& box, int relation) {
+  std::set<std::pair<char, std::uint32_t>> targets;
+  for (const auto& s : box.Senses)
+    for (const SenseLink& link : s->Links)
+      if (link.Relation == relation && (link.SourceWord == 0 || link.SourceWord == s->KeyWordNumber))
+        targets.emplace(link.TargetPos, link.TargetOffset);
+  return targets.size();
+}
+
+// Words of the base sample whose hyponym lists read about 10 to 200 records: the cost of a
+// relation list against its size.
+std::vector<std::pair<std::string, std::size_t>> WordsByRelatedRecords(const SampleGroup& base) {
+  std::vector<std::pair<std::string, std::size_t>> all;
+  {
+    auto box = NewWindow();
+    for (const std::string& w : base.Words) {
+      Search(*box, w);
+      if (const std::size_t n = RelatedRecords(*box, kHyponym); n > 0) all.emplace_back(w, n);
+    }
+  }
+  std::vector<std::pair<std::string, std::size_t>> picked;
+  for (std::size_t target : {10, 20, 50, 100, 200}) {
+    const std::pair<std::string, std::size_t>* best = nullptr;
+    auto distance = [target](std::size_t n) { return n > target ? n - target : target - n; };
+    for (const auto& candidate : all)
+      if (best == nullptr || distance(candidate.second) < distance(best->second)) best = &candidate;
+    if (best != nullptr && std::none_of(picked.begin(), picked.end(), [&](const auto& p) {
+          return p.first == best->first;
+        }))
+      picked.push_back(*best);
+  }
+  return picked;
+}
+
+void RelationSizePiece(benchmark::State& state, std::string word, std::size_t records) {
+  std::unique_ptr<TDictBox> box = NewWindow();
+  Search(*box, word);
+  for (auto _ : state) {
+    box->ShowRelation(kHyponym);
+    benchmark::DoNotOptimize(box->Synonyms->Count());
+  }
+  state.counters["records"] = static_cast<double>(records);
+  state.SetLabel(word);
+}
+
 // ---- Start-up and the database build ----------------------------------------------------
 
 void StartupPiece(benchmark::State& state) {
@@ -672,6 +719,7 @@ class PairReporter : public benchmark::ConsoleReporter {
       out << line;
     }
     WriteGrowth(out);
+    WriteRelationGrowth(out);
   }
 
   // A straight line through (senses, seconds) for each side: the cost of one sense more.
@@ -703,6 +751,40 @@ class PairReporter : public benchmark::ConsoleReporter {
         FormatSeconds(a).c_str(),
         theirs ? (FormatSeconds(std::max(d, 0.0)) + " + " + FormatSeconds(c) + " per sense").c_str()
                : "");
+    out << line;
+  }
+
+  // The hyponym lists against the records they read: the cost per record at each size, and a
+  // straight line through them.
+  void WriteRelationGrowth(std::ostream& out) {
+    std::vector<std::pair<double, double>> points;
+    std::string each;
+    for (const std::string& name : order_) {
+      if (name.rfind("Piece/ShowRelation/records/", 0) != 0) continue;
+      const Figure& f = figures_[name];
+      const double records = Counter(f, "records");
+      if (records <= 0) continue;
+      points.emplace_back(records, f.Seconds);
+      each += (each.empty() ? "" : ", ") + std::to_string(static_cast<int>(records)) + " (" +
+              f.Label + "): " + FormatSeconds(f.Seconds / records);
+    }
+    if (points.size() < 2) return;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const auto& [x, y] : points) sx += x, sy += y, sxx += x * x, sxy += x * y;
+    const double n = static_cast<double>(points.size());
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double intercept = (sy - slope * sx) / n;
+    double worst = 0;  // the largest distance of a point from the line, against its value
+    for (const auto& [x, y] : points)
+      worst = std::max(worst, std::abs(y - (intercept + slope * x)) / y);
+    char line[1024];
+    std::snprintf(line, sizeof line,
+                  "| ShowRelation, hyponyms, cost per related record read (records: per record) | "
+                  "%s | | |\n| ShowRelation, hyponyms, straight-line fit over %d lists | %s + %s "
+                  "per record (farthest point %.0f%% off the line) | | |\n",
+                  each.c_str(), static_cast<int>(points.size()),
+                  FormatSeconds(std::max(intercept, 0.0)).c_str(), FormatSeconds(slope).c_str(),
+                  worst * 100);
     out << line;
   }
 
@@ -823,6 +905,12 @@ int Main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Piece/ShowRelation/hyponyms", RelationPiece, "break", kHyponym)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
+
+    for (const auto& [word, records] : WordsByRelatedRecords(base))
+      benchmark::RegisterBenchmark(("Piece/ShowRelation/records/" + std::to_string(records)).c_str(),
+                                   RelationSizePiece, word, records)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
 
     const std::vector<SenseWord> by_senses = WordsBySenses(base);
     for (std::size_t i = 0; i < by_senses.size(); ++i) {
