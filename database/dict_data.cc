@@ -72,6 +72,14 @@ std::string_view TDictData::RecordBytes(std::uint64_t position) {
 }
 
 std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
+  return Read(position, true);
+}
+
+std::unique_ptr<TDatItem> TDictData::ReadWords(std::uint64_t position) {
+  return Read(position, false);
+}
+
+std::unique_ptr<TDatItem> TDictData::Read(std::uint64_t position, bool whole) {
   const auto size = static_cast<std::uint64_t>(file_size_);
   auto bad = [&](const std::string& why) {
     return FormatError("The data file is damaged: the record at offset " +
@@ -113,17 +121,18 @@ std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
   const auto count = static_cast<std::uint8_t>(record[count_at]);
   const std::size_t links_at = count_at + 1;
   if (links_at + kLinkSize * count > n) throw bad("ends inside its links");
-  item->SetLinks(count, reinterpret_cast<const std::uint8_t*>(record.data()) + links_at);
+  if (whole) item->SetLinks(count, reinterpret_cast<const std::uint8_t*>(record.data()) + links_at);
 
   // The definition, closed by 0xFF.
   const std::size_t gloss_at = links_at + kLinkSize * count;
   const std::size_t gloss_end = record.find(static_cast<char>(kDefinitionEnd), gloss_at);
   if (gloss_end == std::string_view::npos) throw bad("has no end of its definition");
   // Underscores of the definition stand for blanks, from its second character on.
+  const std::string_view gloss = record.substr(gloss_at, gloss_end - gloss_at);
   const std::size_t gloss_size =
-      ExpandTextTo(record.substr(gloss_at, gloss_end - gloss_at), text, TextKind::Definition);
+      whole ? ExpandTextTo(gloss, text, TextKind::Definition) : ExpandedLength(gloss);
   if (gloss_size > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
-  item->Gloss.assign(text, gloss_size);
+  if (whole) item->Gloss.assign(text, gloss_size);
   return item;
 }
 

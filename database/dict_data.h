@@ -54,6 +54,9 @@ class TDictData {
   // position at or past the end, a record without its closing 0xFF, or texts that expand past
   // 1600 characters; StreamReadError for a short read.
   std::unique_ptr<TDatItem> ReadItem(std::uint64_t position);
+  // The same record with its words only (no links, no definition), for readers that take a
+  // related sense's words; the record is checked and refused exactly as ReadItem refuses it.
+  std::unique_ptr<TDatItem> ReadWords(std::uint64_t position);
 
   std::int64_t FileSize() const { return file_size_; }
   // Number of records read since construction (tests and benchmarks).
@@ -80,6 +83,7 @@ class TDictData {
   // as far as a held window has them, from a window that holds the whole record there; reads a
   // new window when none does.
   std::string_view RecordBytes(std::uint64_t position);
+  std::unique_ptr<TDatItem> Read(std::uint64_t position, bool whole);
 
   std::int64_t file_size_ = 0;
   std::uint64_t record_reads_ = 0;

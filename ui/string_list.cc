@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "ui/errors.h"
 
@@ -69,12 +70,22 @@ void StringList::SortOnce(std::vector<std::string>& items) {
     return Compare(a, b) >= 0;
   };
   if (std::adjacent_find(items.begin(), items.end(), not_before) == items.end()) return;
-  // Among entries equal but for case, the stable sort keeps the order in which they came, and
-  // the first of them stays: what adding them one by one keeps.
-  const auto less = [](const std::string& a, const std::string& b) { return Compare(a, b) < 0; };
-  std::stable_sort(items.begin(), items.end(), less);
-  const auto equal = [](const std::string& a, const std::string& b) { return Compare(a, b) == 0; };
-  items.erase(std::unique(items.begin(), items.end(), equal), items.end());
+  // The entries' positions are sorted rather than the strings, which then move once each.
+  // Among entries equal but for case the earlier position comes first, and the first of them
+  // stays: what adding them one by one keeps.
+  std::vector<std::uint32_t> order(items.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&items](std::uint32_t a, std::uint32_t b) {
+    const int c = Compare(items[a], items[b]);
+    return c != 0 ? c < 0 : a < b;
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(items.size());
+  for (const std::uint32_t i : order) {
+    if (!sorted.empty() && Compare(sorted.back(), items[i]) == 0) continue;
+    sorted.push_back(std::move(items[i]));
+  }
+  items = std::move(sorted);
 }
 
 void StringList::Merge() const {

@@ -434,7 +434,7 @@ std::string TDictBox::HypernymWord(const TDatItem& sense, TDictData& reader, int
     const int target_pos = PosOfLetter(link.TargetPos);
     const std::uint64_t position =
         RecordPosition(target_pos >= 0 ? target_pos : pos, link.TargetOffset);
-    const std::unique_ptr<TDatItem> target = reader.ReadItem(position);
+    const std::unique_ptr<TDatItem> target = reader.ReadWords(position);
     if (link.TargetWord != 0)
       return Cut(WordNumber(*target, link.TargetWord, position), kMaxShortString);
     if (target->Words.empty()) return {};
@@ -492,7 +492,7 @@ void TDictBox::ShowRelation(int relation) {
         if (!reader) reader = std::make_unique<TDictData>(Library().DataFilePath);
         const std::uint64_t position = RecordPosition(k, note.TargetOffset);
         std::unique_ptr<TDatItem>& t = records[position];
-        if (!t) t = reader->ReadItem(position);
+        if (!t) t = reader->ReadWords(position);
         if (note.TargetWord == 0) {
           words[ku].AddStrings(t->Words);
         } else {

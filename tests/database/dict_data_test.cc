@@ -181,19 +181,40 @@ TEST(ReadItemTest, RefusesDamagedRecords) {
       {"words past 1600 characters", something + "\x96" + "\0\0g\xFF"s, 0, "1600"},
       {"definition past 1600 characters", "a\0\0"s + something + "x\xFF", 0, "1600"},
   };
-  for (const Case& c : cases) {
-    TDictData data(FileStream::FromBytes(c.file));
-    try {
-      data.ReadItem(c.position);
-      ADD_FAILURE() << c.name << ": no error";
-    } catch (const FormatError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
-          << c.name << ": " << e.what();
+  // The reading of the words alone refuses the same records.
+  for (const bool words_only : {false, true}) {
+    for (const Case& c : cases) {
+      TDictData data(FileStream::FromBytes(c.file));
+      try {
+        if (words_only) {
+          data.ReadWords(c.position);
+        } else {
+          data.ReadItem(c.position);
+        }
+        ADD_FAILURE() << c.name << ": no error" << (words_only ? " (words only)" : "");
+      } catch (const FormatError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+            << c.name << ": " << e.what();
+      }
     }
   }
   // Exactly 1600 characters are allowed.
   const auto item = ReadOne("a\0\0"s + something + "\xFF");
   EXPECT_EQ(item->Gloss.size(), 1600u);
+}
+
+TEST(ReadItemTest, ReadWordsGivesTheWordsAlone) {
+  const std::string record = "ice_cream dessert\0\x01\x06\x56\x34\x12n\0\0frozen\xFF"s;
+  TDictData data(FileStream::FromBytes(record));
+  const auto whole = data.ReadItem(0);
+  const auto words = data.ReadWords(0);
+  EXPECT_EQ(words->Words, whole->Words);
+  EXPECT_EQ(words->Words, (std::vector<std::string>{"ice cream", "dessert"}));
+  EXPECT_EQ(whole->LinkCount, 1);
+  EXPECT_EQ(words->LinkCount, 0);
+  EXPECT_TRUE(words->Links.empty());
+  EXPECT_EQ(whole->Gloss, "frozen");
+  EXPECT_TRUE(words->Gloss.empty());
 }
 
 TEST(TDatItemTest, SetLinksFromFlagsTheLinksOfTheKeyWord) {
