@@ -68,7 +68,7 @@ TAboutBox::TAboutBox() {
   ui::ControlSpec panel = Place("Panel1", {8, 8, 465, 225});
   panel.TabOrder = 0;
   panel.TabStop = false;
-  Panel1 = &f.AddPanel(panel, /*raised_inner=*/true, /*lowered_outer=*/true);
+  Panel1 = &f.AddPanel(panel, {.RaisedInner = true, .LoweredOuter = true});
 
   ui::ControlSpec ok = WithFont(Place("OKButton", {391, 242, 77, 27}),
                                 MakeFont("MS Sans Serif", 11, true, false, ui::kBlack));
@@ -99,7 +99,7 @@ TAboutBox::TAboutBox() {
   memo.Enabled = false;
   memo.Ctl3D = false;
   memo.TabStop = false;
-  Memo1 = &f.AddStaticText(memo, /*read_only=*/true);
+  Memo1 = &f.AddStaticText(memo, {.ReadOnly = true});
   Memo1->SetLines(kAboutDatabaseDisclaimer);
 
   f.OnShow = [this] { DoShow(); };

@@ -49,7 +49,7 @@ TErrorForm::TErrorForm() {
   memo.Border = false;
   memo.Enabled = false;
   memo.Ctl3D = false;
-  Memo1 = &f.AddStaticText(memo, /*read_only=*/true);
+  Memo1 = &f.AddStaticText(memo, {.ReadOnly = true});
   Memo1->SetLines(kErrorFormLines);
 
   Label1 = &f.AddLabel(Place("Label1", {8, 152, 63, 16}, -1), "Directory:");

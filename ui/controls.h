@@ -5,6 +5,11 @@
 // Events are plain callbacks that a backend calls when the user acts (and never when the
 // program itself changes a value, unless a comment says so). Setting a callback to empty
 // disconnects it.
+//
+// The rules that hold for every backend are written here once (controls.cc): what a user's
+// click or pick does, on a control a user can reach and on one that cannot be reached, and what
+// the down state of a speed button means. A backend only maps them onto its controls: it turns
+// the native click into Click(), and keeps the native control in step with the state.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +20,8 @@
 #include "ui/types.h"
 
 namespace ui {
+
+class Form;
 
 using NotifyEvent = std::function<void()>;
 // key: virtual-key code; set handled to true to consume the key.
@@ -35,6 +42,12 @@ class Control {
   virtual bool Focused() const = 0;
   virtual void SetHint(const std::string& hint) = 0;
   virtual const std::string& Hint() const = 0;
+  // The control this one sits on; nullptr when it sits on the form itself.
+  virtual Control* Parent() const = 0;
+  virtual Form& ParentForm() const = 0;
+  // The control and every control it sits on are visible and enabled: a user can reach it.
+  // A user's click or pick on a control that cannot be reached does nothing.
+  bool Reachable() const;
 };
 
 class Label : public Control {
@@ -45,7 +58,7 @@ class Label : public Control {
   virtual void SetFocusControl(Control* control) = 0;
 };
 
-// A button with a picture (normal and disabled image). Click() acts as a user's click.
+// A button with a picture (normal and disabled image).
 class Button : public Control {
  public:
   NotifyEvent OnClick;
@@ -55,20 +68,42 @@ class Button : public Control {
   virtual void SetDefault(bool is_default) = 0;  // Enter presses it
   virtual void SetCancel(bool is_cancel) = 0;    // Escape presses it
   // A non-zero modal result ends the modal show of the form with that result when clicked.
-  virtual void SetModalResult(int result) = 0;
-  virtual void Click() = 0;
+  void SetModalResult(int result) { modal_result_ = result; }
+  int ModalResult() const { return modal_result_; }
+  // A user's click (the mouse, or the native button's own click): the button takes the focus,
+  // then Press(). Nothing happens when a user cannot reach the button.
+  void Click();
+  // The button pressed without moving the focus (Enter on the default button, Escape on the
+  // cancel button, its access key): the form takes the button's modal result, then OnClick.
+  // False, and nothing happens, when a user cannot reach the button.
+  bool Press();
+
+ private:
+  int modal_result_ = mrNone;
 };
 
-// A speed button in a group where at most one button is down and all may be up.
-// A user's click toggles its own down state (putting it down releases the others of the
-// group), then calls OnClick; SetDown changes the state without calling OnClick.
+// A speed button. Group 0 is no group: such a button never stays down, and SetDown leaves it
+// up. In any other group at most one button is down and all may be up; putting one down
+// releases the others of its group. SetDown changes the state without calling OnClick.
 class SpeedButton : public Control {
  public:
   NotifyEvent OnClick;
   virtual void SetGlyph(Glyph glyph) = 0;
-  virtual void SetDown(bool down) = 0;
-  virtual bool Down() const = 0;
-  virtual void Click() = 0;
+  virtual int Group() const = 0;
+  void SetDown(bool down);
+  bool Down() const { return down_; }
+  // A user's click: toggles the down state as SetDown does, then OnClick. A speed button takes
+  // no focus. Nothing happens when a user cannot reach the button.
+  void Click();
+
+ protected:
+  // The speed buttons of the form in the given group, this one among them.
+  virtual std::vector<SpeedButton*> GroupMembers(int group) const = 0;
+  // The down state changed: the native control shows it.
+  virtual void ShowDown() {}
+
+ private:
+  bool down_ = false;
 };
 
 // An edit field with a drop-down history list.
@@ -134,7 +169,9 @@ class TabControl : public Control {
   virtual void SetTabIndex(int index) = 0;   // -1 selects none
   virtual void BeginUpdate() = 0;            // defer redrawing until the matching EndUpdate
   virtual void EndUpdate() = 0;
-  virtual void SelectTabByUser(int index) = 0;  // acts as a user's pick: selects, then OnChange
+  // A user's pick of tab index: selects it, then OnChange. Picking the selected tab again, a
+  // tab that does not exist, or a tab of a control that cannot be reached does nothing.
+  void SelectTabByUser(int index);
 };
 
 class Panel : public Control {};
@@ -175,7 +212,14 @@ class MenuItem {
   virtual bool Visible() const = 0;
   virtual void SetChecked(bool checked) = 0;
   virtual bool Checked() const = 0;
-  virtual void Click() = 0;  // acts as the user's choice of the item: calls OnClick
+  // The menu that holds the item; nullptr for the menu bar.
+  virtual MenuItem* Parent() const = 0;
+  bool IsSeparator() const { return Caption() == "-"; }
+  // The item and every menu above it (up to the bar) are enabled and visible, and it is not a
+  // separator: a user can choose it.
+  bool Usable() const;
+  // The user's choice of the item: OnClick, when a user can choose it.
+  void Click();
 };
 
 }  // namespace ui

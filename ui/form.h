@@ -46,6 +46,38 @@ struct ControlSpec {
   bool Enabled = true;
 };
 
+// The settings of each control kind, given when it is created, besides those of ControlSpec.
+// Written with designated initialisers, they name what they set:
+//   form.AddMemo(spec, {.ReadOnly = true, .VerticalScroll = true});
+struct SpeedButtonOptions {
+  Glyph Picture = Glyph::None;
+  // Buttons with the same group number form one group in which all may be up; 0 is no group.
+  int Group = 0;
+};
+struct ComboBoxOptions {
+  int ItemHeight = 16;  // pixels, of the drop-down history
+};
+struct MemoOptions {
+  bool ReadOnly = false;
+  bool VerticalScroll = false;
+  bool WordWrap = true;
+  bool KeepSelectionVisible = false;  // also while another control has the focus
+  bool ArrowCursor = false;           // the mouse cursor is the arrow, not the text beam
+};
+struct ListBoxOptions {
+  int ItemHeight = 16;  // pixels
+};
+struct TabControlOptions {
+  bool MultiLine = false;  // tabs in several rows, rather than one row that scrolls
+};
+struct PanelOptions {
+  bool RaisedInner = false;   // inner bevel raised
+  bool LoweredOuter = false;  // outer bevel lowered
+};
+struct StaticTextOptions {
+  bool ReadOnly = false;  // read-only and enabled (selectable), rather than disabled
+};
+
 class Form {
  public:
   virtual ~Form() = default;
@@ -62,16 +94,15 @@ class Form {
   // Control factory; the form owns what it creates.
   virtual Label& AddLabel(const ControlSpec& spec, const std::string& caption) = 0;
   virtual Button& AddButton(const ControlSpec& spec, const std::string& caption, Glyph glyph) = 0;
-  // group: speed buttons with the same group number form one group in which all may be up.
-  virtual SpeedButton& AddSpeedButton(const ControlSpec& spec, Glyph glyph, int group) = 0;
-  virtual ComboBox& AddComboBox(const ControlSpec& spec, int item_height) = 0;
-  virtual Memo& AddMemo(const ControlSpec& spec, bool read_only, bool vertical_scroll,
-                        bool word_wrap, bool keep_selection_visible, bool arrow_cursor) = 0;
-  virtual ListBox& AddListBox(const ControlSpec& spec, int item_height) = 0;
-  virtual TabControl& AddTabControl(const ControlSpec& spec, bool multi_line) = 0;
-  virtual Panel& AddPanel(const ControlSpec& spec, bool raised_inner, bool lowered_outer) = 0;
+  virtual SpeedButton& AddSpeedButton(const ControlSpec& spec,
+                                      const SpeedButtonOptions& options) = 0;
+  virtual ComboBox& AddComboBox(const ControlSpec& spec, const ComboBoxOptions& options) = 0;
+  virtual Memo& AddMemo(const ControlSpec& spec, const MemoOptions& options) = 0;
+  virtual ListBox& AddListBox(const ControlSpec& spec, const ListBoxOptions& options) = 0;
+  virtual TabControl& AddTabControl(const ControlSpec& spec, const TabControlOptions& options) = 0;
+  virtual Panel& AddPanel(const ControlSpec& spec, const PanelOptions& options) = 0;
   virtual Edit& AddEdit(const ControlSpec& spec) = 0;
-  virtual StaticText& AddStaticText(const ControlSpec& spec, bool read_only) = 0;
+  virtual StaticText& AddStaticText(const ControlSpec& spec, const StaticTextOptions& options) = 0;
   // The menu bar; its children are the top-level menus.
   virtual MenuItem& MainMenu() = 0;
 

@@ -55,7 +55,7 @@ void TDictBox::CreateControls() {
 
   {
     ui::ControlSpec s = Spec("KeyWord", {72, 8, 265, 24}, 0);
-    KeyWord = &f.AddComboBox(s, 16);
+    KeyWord = &f.AddComboBox(s, {.ItemHeight = 16});
     KeyWord->SetMaxLength(40);
   }
   Word->SetFocusControl(KeyWord);
@@ -64,14 +64,17 @@ void TDictBox::CreateControls() {
     ui::ControlSpec s = Spec("DefBox", {8, 40, 329, 89}, 2);
     s.Ctl3D = true;
     s.Border = true;
-    DefBox = &f.AddMemo(s, /*read_only=*/true, /*vertical_scroll=*/true, /*word_wrap=*/true,
-                        /*keep_selection_visible=*/true, /*arrow_cursor=*/true);
+    DefBox = &f.AddMemo(s, {.ReadOnly = true,
+                            .VerticalScroll = true,
+                            .WordWrap = true,
+                            .KeepSelectionVisible = true,
+                            .ArrowCursor = true});
   }
   {
     ui::ControlSpec s = Spec("ViewTabs", {8, 130, 329, 175}, 1, /*tab_stop=*/false);
     s.HasFont = true;
     s.ControlFont = ui::Font{"MS Sans Serif", 11};
-    ViewTabs = &f.AddTabControl(s, /*multi_line=*/true);
+    ViewTabs = &f.AddTabControl(s, {.MultiLine = true});
     ViewTabs->SetTabs({""});  // one empty tab, selected, until the first search
     ViewTabs->SetTabIndex(0);
   }
@@ -82,7 +85,7 @@ void TDictBox::CreateControls() {
     s.ControlFont = ui::Font{"System", 13};
     s.Ctl3D = true;
     s.Border = false;
-    Synonyms = &f.AddListBox(s, 16);
+    Synonyms = &f.AddListBox(s, {.ItemHeight = 16});
   }
 
   struct PosButtonSpec {
@@ -103,7 +106,7 @@ void TDictBox::CreateControls() {
     ui::ControlSpec s = Spec(b.name, {344, b.top, 21, 21}, -1, false);
     s.Hint = b.hint;
     s.Enabled = false;
-    *b.field = &f.AddSpeedButton(s, b.glyph, /*group=*/1);
+    *b.field = &f.AddSpeedButton(s, {.Picture = b.glyph, .Group = 1});
     pos_buttons_[p] = *b.field;
   }
 

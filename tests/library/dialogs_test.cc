@@ -94,8 +94,8 @@ TEST_F(DialogsTest, AboutBoxLayout) {
   });
   EXPECT_EQ(TabOrder(form), (std::vector<std::string>{"Panel1", "OKButton", "BitBtn1"}));
   auto& panel = *dynamic_cast<ui::headless::HeadlessPanel*>(box.Panel1);
-  EXPECT_TRUE(panel.RaisedInner());
-  EXPECT_TRUE(panel.LoweredOuter());
+  EXPECT_TRUE(panel.Options().RaisedInner);
+  EXPECT_TRUE(panel.Options().LoweredOuter);
   EXPECT_EQ(box.OKButton->Caption(), "OK");
   EXPECT_EQ(box.BitBtn1->Caption(), "&Riradiv Eru...");
   EXPECT_EQ(box.ProductName->Caption(), "");
@@ -108,7 +108,7 @@ TEST_F(DialogsTest, AboutBoxLayout) {
   EXPECT_FALSE(StateOf(*box.Memo1)->Spec().Ctl3D);
   auto& ok = *dynamic_cast<HeadlessButton*>(box.OKButton);
   EXPECT_TRUE(ok.IsDefault());
-  EXPECT_EQ(ok.ButtonModalResult(), ui::mrCancel);
+  EXPECT_EQ(ok.ModalResult(), ui::mrCancel);
 }
 
 TEST_F(DialogsTest, AboutBoxHelpButtonOpensTopicFiveAndTheBoxStaysOpen) {
@@ -182,11 +182,11 @@ TEST_F(DialogsTest, ErrorFormLayout) {
   EXPECT_EQ(ok.Caption(), "OK");
   EXPECT_EQ(ok.GetGlyph(), ui::Glyph::Ok);
   EXPECT_TRUE(ok.IsDefault());
-  EXPECT_EQ(ok.ButtonModalResult(), ui::mrOk);
+  EXPECT_EQ(ok.ModalResult(), ui::mrOk);
   EXPECT_EQ(cancel.Caption(), "Cancel");
   EXPECT_EQ(cancel.GetGlyph(), ui::Glyph::Cancel);
   EXPECT_TRUE(cancel.IsCancel());
-  EXPECT_EQ(cancel.ButtonModalResult(), ui::mrCancel);
+  EXPECT_EQ(cancel.ModalResult(), ui::mrCancel);
 }
 
 TEST_F(DialogsTest, ErrorFormEnterConfirmsAndEscapeOrClosingCancels) {

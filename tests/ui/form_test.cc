@@ -13,6 +13,13 @@
 namespace ui::headless {
 namespace {
 
+// The definition box's settings.
+constexpr MemoOptions kDefBoxOptions{.ReadOnly = true,
+                                     .VerticalScroll = true,
+                                     .WordWrap = true,
+                                     .KeepSelectionVisible = true,
+                                     .ArrowCursor = true};
+
 ControlSpec Spec(const char* name, int tab_order = -1, Control* parent = nullptr) {
   ControlSpec spec;
   spec.Name = name;
@@ -42,12 +49,12 @@ class FormTest : public ::testing::Test {
 TEST_F(FormTest, TabOrderMayBeGivenInAnyOrderAndTabVisitsTheStops) {
   auto form = NewForm();
   form->AddLabel(Spec("Word"), "Loo&k up:");  // labels take no place in the tab order
-  auto& edit = form->AddComboBox(Spec("KeyWord", 0), 16);
-  auto& memo = form->AddMemo(Spec("DefBox", 2), true, true, true, true, true);
+  auto& edit = form->AddComboBox(Spec("KeyWord", 0), {.ItemHeight = 16});
+  auto& memo = form->AddMemo(Spec("DefBox", 2), kDefBoxOptions);
   ControlSpec tabs_spec = Spec("ViewTabs", 1);
   tabs_spec.TabStop = false;
-  auto& tabs = form->AddTabControl(tabs_spec, true);
-  auto& list = form->AddListBox(Spec("Synonyms", -1, &tabs), 16);
+  auto& tabs = form->AddTabControl(tabs_spec, {.MultiLine = true});
+  auto& list = form->AddListBox(Spec("Synonyms", -1, &tabs), {.ItemHeight = 16});
   auto& search = form->AddButton(Spec("SearchButton", 5), "Search", Glyph::Books);
   auto& copy = form->AddButton(Spec("CopyButton", 3), "&Copy", Glyph::Clipboard);
   form->AddButton(Spec("CloseButton", 4), "Close", Glyph::Door);
@@ -80,8 +87,8 @@ TEST_F(FormTest, TabOrderMayBeGivenInAnyOrderAndTabVisitsTheStops) {
 
 TEST_F(FormTest, KeysGoToShortcutsThenKeyPreviewThenTheControlThenDefaults) {
   auto form = NewForm(/*key_preview=*/true);
-  auto& memo = form->AddMemo(Spec("DefBox"), true, true, true, true, true);
-  auto& list = form->AddListBox(Spec("Synonyms"), 16);
+  auto& memo = form->AddMemo(Spec("DefBox"), kDefBoxOptions);
+  auto& list = form->AddListBox(Spec("Synonyms"), {.ItemHeight = 16});
   auto& search = form->AddButton(Spec("SearchButton"), "Search", Glyph::Books);
   search.SetDefault(true);
   search.OnClick = [&] { log_.push_back("search"); };
@@ -131,7 +138,7 @@ TEST_F(FormTest, KeysGoToShortcutsThenKeyPreviewThenTheControlThenDefaults) {
 TEST_F(FormTest, AccessKeysFocusThroughLabelsAndPressButtons) {
   auto form = NewForm();
   auto& label = form->AddLabel(Spec("Word"), "Loo&k up:");
-  auto& combo = form->AddComboBox(Spec("KeyWord"), 16);
+  auto& combo = form->AddComboBox(Spec("KeyWord"), {.ItemHeight = 16});
   auto& copy = form->AddButton(Spec("CopyButton"), "&Copy", Glyph::Clipboard);
   label.SetFocusControl(&combo);
   copy.OnClick = [&] { log_.push_back("copy"); };
@@ -152,7 +159,7 @@ TEST_F(FormTest, AccessKeysFocusThroughLabelsAndPressButtons) {
 
 TEST_F(FormTest, TypingRespectsTheLimitAndReportsEveryChange) {
   auto form = NewForm();
-  auto& combo = form->AddComboBox(Spec("KeyWord"), 16);
+  auto& combo = form->AddComboBox(Spec("KeyWord"), {.ItemHeight = 16});
   combo.SetMaxLength(40);
   int changes = 0;
   combo.OnChange = [&] { ++changes; };
@@ -184,9 +191,9 @@ TEST_F(FormTest, TypingRespectsTheLimitAndReportsEveryChange) {
 
 TEST_F(FormTest, SpeedButtonsOfAGroupMayAllBeUp) {
   auto form = NewForm();
-  auto& noun = form->AddSpeedButton(Spec("NounButton"), Glyph::LetterN, 1);
-  auto& verb = form->AddSpeedButton(Spec("VerbButton"), Glyph::LetterV, 1);
-  auto& single = form->AddSpeedButton(Spec("Single"), Glyph::None, 0);
+  auto& noun = form->AddSpeedButton(Spec("NounButton"), {.Picture = Glyph::LetterN, .Group = 1});
+  auto& verb = form->AddSpeedButton(Spec("VerbButton"), {.Picture = Glyph::LetterV, .Group = 1});
+  auto& single = form->AddSpeedButton(Spec("Single"), {.Picture = Glyph::None});  // no group
   std::vector<std::string> states;
   auto record = [&] {
     states.push_back(std::string(noun.Down() ? "N" : "n") + (verb.Down() ? "V" : "v"));
@@ -207,10 +214,56 @@ TEST_F(FormTest, SpeedButtonsOfAGroupMayAllBeUp) {
   EXPECT_FALSE(single.Down());
 }
 
+// The layer's own rules (ui/controls.cc), called on the controls as a backend calls them for a
+// native click: nothing happens on a control that a user cannot reach.
+TEST_F(FormTest, ClicksOnControlsThatCannotBeReachedDoNothing) {
+  auto form = NewForm();
+  auto& panel = form->AddPanel(Spec("Panel1"), {});
+  auto& ok = form->AddButton(Spec("OKButton", -1, &panel), "OK", Glyph::Ok);
+  auto& edit = form->AddEdit(Spec("Edit1"));
+  auto& noun = form->AddSpeedButton(Spec("NounButton", -1, &panel), {.Group = 1});
+  auto& tabs = form->AddTabControl(Spec("ViewTabs", -1, &panel), {});
+  MenuItem& menu = form->MainMenu().Add("PartMenu", "Vie&w");
+  MenuItem& nouns = menu.Add("Nouns1", "&Nouns");
+  ok.SetModalResult(mrOk);
+  tabs.SetTabs({"&Hypernyms", "&Synonyms"});
+  int clicks = 0;
+  ok.OnClick = noun.OnClick = tabs.OnChange = nouns.OnClick = [&] { ++clicks; };
+  form->Show();
+  edit.SetFocus();
+
+  panel.SetEnabled(false);  // the parent, not the controls themselves
+  menu.SetEnabled(false);
+  ok.Click();
+  EXPECT_FALSE(ok.Press());
+  noun.Click();
+  tabs.SelectTabByUser(1);
+  nouns.Click();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(edit.Focused());
+  EXPECT_FALSE(noun.Down());
+  EXPECT_EQ(tabs.TabIndex(), 0);
+  EXPECT_EQ(form->ModalResult(), mrNone);
+
+  panel.SetEnabled(true);
+  menu.SetEnabled(true);
+  EXPECT_TRUE(ok.Press());  // Enter or an access key: no focus taken
+  EXPECT_TRUE(edit.Focused());
+  EXPECT_EQ(form->ModalResult(), mrOk);
+  ok.Click();  // a click takes the focus
+  EXPECT_TRUE(ok.Focused());
+  noun.Click();
+  EXPECT_TRUE(noun.Down());
+  tabs.SelectTabByUser(1);
+  tabs.SelectTabByUser(1);  // the selected tab again
+  nouns.Click();
+  EXPECT_EQ(clicks, 5);
+}
+
 TEST_F(FormTest, TabsAndListsBehaveAsThePlatformControls) {
   auto form = NewForm();
-  auto& tabs = form->AddTabControl(Spec("ViewTabs"), true);
-  auto& list = form->AddListBox(Spec("Synonyms", -1, &tabs), 16);
+  auto& tabs = form->AddTabControl(Spec("ViewTabs"), {.MultiLine = true});
+  auto& list = form->AddListBox(Spec("Synonyms", -1, &tabs), {.ItemHeight = 16});
   int changes = 0;
   tabs.OnChange = [&] { ++changes; };
   tabs.AddTab("&Hypernyms");

@@ -86,7 +86,11 @@ class MemoTest : public ::testing::Test {
     ControlSpec spec;
     spec.Name = "DefBox";
     spec.Bounds = {8, 40, 329, 89};
-    memo_ = &form_->AddMemo(spec, true, true, true, true, true);
+    memo_ = &form_->AddMemo(spec, {.ReadOnly = true,
+                                    .VerticalScroll = true,
+                                    .WordWrap = true,
+                                    .KeepSelectionVisible = true,
+                                    .ArrowCursor = true});
   }
   HeadlessPlatform platform_;
   std::unique_ptr<Form> form_;

@@ -83,11 +83,11 @@ TEST_F(WindowTest, ControlsStandAtTheirPlacesWithTheirSettings) {
   EXPECT_EQ(key_word.ItemHeight(), 16);
   EXPECT_TRUE(key_word.Items().empty());
   auto& memo = ui::headless::Find<ui::headless::HeadlessMemo>(box.Form(), "DefBox");
-  EXPECT_TRUE(memo.ReadOnly());
-  EXPECT_TRUE(memo.VerticalScroll());
-  EXPECT_TRUE(memo.WordWrap());
-  EXPECT_TRUE(memo.KeepSelectionVisible());
-  EXPECT_TRUE(memo.ArrowCursor());
+  EXPECT_TRUE(memo.Options().ReadOnly);
+  EXPECT_TRUE(memo.Options().VerticalScroll);
+  EXPECT_TRUE(memo.Options().WordWrap);
+  EXPECT_TRUE(memo.Options().KeepSelectionVisible);
+  EXPECT_TRUE(memo.Options().ArrowCursor);
   auto& tabs = ui::headless::Find<ui::headless::HeadlessTabControl>(box.Form(), "ViewTabs");
   EXPECT_TRUE(tabs.MultiLine());
   EXPECT_EQ(tabs.Tabs(), std::vector<std::string>{""});

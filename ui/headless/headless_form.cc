@@ -34,45 +34,13 @@ int ControlState::TabOrder() const {
   return -1;
 }
 
-bool ControlState::Reachable() const {
-  for (const ControlState* s = this; s != nullptr;
-       s = s->spec_.Parent ? StateOf(*s->spec_.Parent) : nullptr) {
-    if (!s->visible_ || !s->enabled_) return false;
-  }
-  return true;
-}
-
 // ---------------------------------------------------------------------------------------------
-// Buttons
+// Speed buttons
 // ---------------------------------------------------------------------------------------------
 
-void HeadlessButton::Click() {
-  if (!Reachable()) return;
-  form_.FocusControl(*this, /*by_mouse=*/true);
-  Press();
-}
-
-bool HeadlessButton::Press() {
-  if (!Reachable()) return false;
-  if (modal_result_ != mrNone) form_.SetModalResult(modal_result_);
-  if (OnClick) OnClick();
-  return true;
-}
-
-void HeadlessSpeedButton::SetDown(bool down) {
-  if (group_ == 0) return;
-  if (down) {
-    for (HeadlessSpeedButton* other : form_.SpeedButtonGroup(group_)) {
-      if (other != this) other->down_ = false;
-    }
-  }
-  down_ = down;
-}
-
-void HeadlessSpeedButton::Click() {
-  if (!Reachable()) return;
-  SetDown(!down_);
-  if (OnClick) OnClick();
+std::vector<SpeedButton*> HeadlessSpeedButton::GroupMembers(int group) const {
+  const std::vector<HeadlessSpeedButton*> members = form_.SpeedButtonGroup(group);
+  return {members.begin(), members.end()};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -177,21 +145,13 @@ bool HeadlessEdit::Backspace() {
 // Memo
 // ---------------------------------------------------------------------------------------------
 
-HeadlessMemo::HeadlessMemo(HeadlessForm& form, const ControlSpec& spec, bool read_only,
-                           bool vertical_scroll, bool word_wrap, bool keep_selection_visible,
-                           bool arrow_cursor)
-    : ControlBase(form, spec, ControlKind::Memo),
-      lines_(WrapText("")),
-      read_only_(read_only),
-      vertical_scroll_(vertical_scroll),
-      word_wrap_(word_wrap),
-      keep_selection_visible_(keep_selection_visible),
-      arrow_cursor_(arrow_cursor) {}
+HeadlessMemo::HeadlessMemo(HeadlessForm& form, const ControlSpec& spec, const MemoOptions& options)
+    : ControlBase(form, spec, ControlKind::Memo), lines_(WrapText("")), options_(options) {}
 
 void HeadlessMemo::SetText(const std::string& text) {
   text_ = text;
   // Without word wrap a logical line is never broken.
-  lines_ = WrapText(text_, word_wrap_ ? kMemoWrapColumns : static_cast<int>(text_.size()) + 1);
+  lines_ = WrapText(text_, options_.WordWrap ? kMemoWrapColumns : static_cast<int>(text_.size()) + 1);
   anchor_ = caret_ = 0;
   first_visible_ = 0;
 }
@@ -363,12 +323,6 @@ void HeadlessTabControl::EndUpdate() {
   if (--update_depth_ == 0) ++deferred_redraws_;
 }
 
-void HeadlessTabControl::SelectTabByUser(int index) {
-  if (!Reachable() || index < 0 || index >= static_cast<int>(tabs_.size())) return;
-  if (index == tab_index_) return;
-  tab_index_ = index;
-  if (OnChange) OnChange();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Menu items
@@ -395,18 +349,6 @@ int HeadlessMenuItem::IndexOf(const MenuItem& child) const {
   return -1;
 }
 
-bool HeadlessMenuItem::Usable() const {
-  for (const HeadlessMenuItem* item = this; item != nullptr && item->parent_ != nullptr;
-       item = item->parent_) {
-    if (!item->enabled_ || !item->visible_) return false;
-  }
-  return !IsSeparator();
-}
-
-void HeadlessMenuItem::Click() {
-  if (!Usable()) return;
-  if (OnClick) OnClick();
-}
 
 HeadlessMenuItem* HeadlessMenuItem::Find(std::string_view name) {
   for (auto& child : children_) {
@@ -519,29 +461,30 @@ Button& HeadlessForm::AddButton(const ControlSpec& spec, const std::string& capt
                                 Glyph glyph) {
   return AddControl<HeadlessButton>(spec, caption, glyph);
 }
-SpeedButton& HeadlessForm::AddSpeedButton(const ControlSpec& spec, Glyph glyph, int group) {
-  return AddControl<HeadlessSpeedButton>(spec, glyph, group);
+SpeedButton& HeadlessForm::AddSpeedButton(const ControlSpec& spec,
+                                          const SpeedButtonOptions& options) {
+  return AddControl<HeadlessSpeedButton>(spec, options);
 }
-ComboBox& HeadlessForm::AddComboBox(const ControlSpec& spec, int item_height) {
-  return AddControl<HeadlessComboBox>(spec, item_height);
+ComboBox& HeadlessForm::AddComboBox(const ControlSpec& spec, const ComboBoxOptions& options) {
+  return AddControl<HeadlessComboBox>(spec, options);
 }
-Memo& HeadlessForm::AddMemo(const ControlSpec& spec, bool read_only, bool vertical_scroll,
-                            bool word_wrap, bool keep_selection_visible, bool arrow_cursor) {
-  return AddControl<HeadlessMemo>(spec, read_only, vertical_scroll, word_wrap,
-                                  keep_selection_visible, arrow_cursor);
+Memo& HeadlessForm::AddMemo(const ControlSpec& spec, const MemoOptions& options) {
+  return AddControl<HeadlessMemo>(spec, options);
 }
-ListBox& HeadlessForm::AddListBox(const ControlSpec& spec, int item_height) {
-  return AddControl<HeadlessListBox>(spec, item_height);
+ListBox& HeadlessForm::AddListBox(const ControlSpec& spec, const ListBoxOptions& options) {
+  return AddControl<HeadlessListBox>(spec, options);
 }
-TabControl& HeadlessForm::AddTabControl(const ControlSpec& spec, bool multi_line) {
-  return AddControl<HeadlessTabControl>(spec, multi_line);
+TabControl& HeadlessForm::AddTabControl(const ControlSpec& spec,
+                                        const TabControlOptions& options) {
+  return AddControl<HeadlessTabControl>(spec, options);
 }
-Panel& HeadlessForm::AddPanel(const ControlSpec& spec, bool raised_inner, bool lowered_outer) {
-  return AddControl<HeadlessPanel>(spec, raised_inner, lowered_outer);
+Panel& HeadlessForm::AddPanel(const ControlSpec& spec, const PanelOptions& options) {
+  return AddControl<HeadlessPanel>(spec, options);
 }
 Edit& HeadlessForm::AddEdit(const ControlSpec& spec) { return AddControl<HeadlessEdit>(spec); }
-StaticText& HeadlessForm::AddStaticText(const ControlSpec& spec, bool read_only) {
-  return AddControl<HeadlessStaticText>(spec, read_only);
+StaticText& HeadlessForm::AddStaticText(const ControlSpec& spec,
+                                        const StaticTextOptions& options) {
+  return AddControl<HeadlessStaticText>(spec, options);
 }
 
 std::uintptr_t HeadlessForm::Handle() {
@@ -685,7 +628,7 @@ std::vector<ControlState*> HeadlessForm::TabOrderList() const {
 bool HeadlessForm::CanFocus(const Control& control) const {
   const ControlState* state = StateOf(control);
   return state != nullptr && &state->OwnerForm() == this && state->Focusable() &&
-         state->Reachable();
+         control.Reachable();
 }
 
 void HeadlessForm::FocusControl(Control& control, bool by_mouse) {

@@ -46,8 +46,6 @@ class ControlState {
   bool TabStop() const { return spec_.TabStop; }
   // Labels and speed buttons are drawn on their parent and never take the focus.
   bool Focusable() const { return kind_ != ControlKind::Label && kind_ != ControlKind::SpeedButton; }
-  // The control and every parent up to the form are visible and enabled: a user can reach it.
-  bool Reachable() const;
 
  protected:
   HeadlessForm& form_;
@@ -77,6 +75,8 @@ class ControlBase : public Interface, public ControlState {
   bool Focused() const override;
   void SetHint(const std::string& hint) override { hint_ = hint; }
   const std::string& Hint() const override { return hint_; }
+  Control* Parent() const override { return spec_.Parent; }
+  Form& ParentForm() const override;
 };
 
 class HeadlessLabel : public ControlBase<Label> {
@@ -103,53 +103,40 @@ class HeadlessButton : public ControlBase<Button> {
   void SetGlyph(Glyph glyph) override { glyph_ = glyph; }
   void SetDefault(bool is_default) override { default_ = is_default; }
   void SetCancel(bool is_cancel) override { cancel_ = is_cancel; }
-  void SetModalResult(int result) override { modal_result_ = result; }
-  // A mouse click: the button takes the focus, then Press(). Nothing happens when a user could
-  // not reach the button (disabled or hidden, itself or a parent).
-  void Click() override;
-  // The button pressed without moving the focus (Enter on the default button, Escape on the
-  // cancel button, its access key): the form takes the button's modal result, then OnClick.
-  // Returns false when the button cannot be reached.
-  bool Press();
 
   Glyph GetGlyph() const { return glyph_; }
   bool IsDefault() const { return default_; }
   bool IsCancel() const { return cancel_; }
-  int ButtonModalResult() const { return modal_result_; }
 
  private:
   std::string caption_;
   Glyph glyph_;
   bool default_ = false, cancel_ = false;
-  int modal_result_ = mrNone;
 };
 
-// Group 0 is no group: the button then never stays down, as a speed button without a group
-// index behaves; in any other group at most one button is down and all may be up.
 class HeadlessSpeedButton : public ControlBase<SpeedButton> {
  public:
-  HeadlessSpeedButton(HeadlessForm& form, const ControlSpec& spec, Glyph glyph, int group)
-      : ControlBase(form, spec, ControlKind::SpeedButton), glyph_(glyph), group_(group) {}
+  HeadlessSpeedButton(HeadlessForm& form, const ControlSpec& spec,
+                      const SpeedButtonOptions& options)
+      : ControlBase(form, spec, ControlKind::SpeedButton), glyph_(options.Picture),
+        group_(options.Group) {}
   void SetGlyph(Glyph glyph) override { glyph_ = glyph; }
-  void SetDown(bool down) override;
-  bool Down() const override { return down_; }
-  // A user's click: toggles the down state (releasing the others of the group), then OnClick.
-  // Nothing happens when the button cannot be reached.
-  void Click() override;
+  int Group() const override { return group_; }
 
   Glyph GetGlyph() const { return glyph_; }
-  int Group() const { return group_; }
+
+ protected:
+  std::vector<SpeedButton*> GroupMembers(int group) const override;
 
  private:
   Glyph glyph_;
   int group_;
-  bool down_ = false;
 };
 
 class HeadlessComboBox : public ControlBase<ComboBox> {
  public:
-  HeadlessComboBox(HeadlessForm& form, const ControlSpec& spec, int item_height)
-      : ControlBase(form, spec, ControlKind::ComboBox), item_height_(item_height) {}
+  HeadlessComboBox(HeadlessForm& form, const ControlSpec& spec, const ComboBoxOptions& options)
+      : ControlBase(form, spec, ControlKind::ComboBox), item_height_(options.ItemHeight) {}
   void SetText(const std::string& text) override;
   std::string Text() const override { return text_; }
   void SelectAll() override;
@@ -180,8 +167,7 @@ class HeadlessComboBox : public ControlBase<ComboBox> {
 
 class HeadlessMemo : public ControlBase<Memo> {
  public:
-  HeadlessMemo(HeadlessForm& form, const ControlSpec& spec, bool read_only, bool vertical_scroll,
-               bool word_wrap, bool keep_selection_visible, bool arrow_cursor);
+  HeadlessMemo(HeadlessForm& form, const ControlSpec& spec, const MemoOptions& options);
   void SetText(const std::string& text) override;  // selection and scrolling go to the start
   std::string Text() const override { return text_; }
   int SelStart() const override;
@@ -204,11 +190,7 @@ class HeadlessMemo : public ControlBase<Memo> {
   int LineLength(int line) const;
   int Caret() const { return caret_; }
   const std::vector<LineSpan>& Lines() const { return lines_; }
-  bool ReadOnly() const { return read_only_; }
-  bool VerticalScroll() const { return vertical_scroll_; }
-  bool WordWrap() const { return word_wrap_; }
-  bool KeepSelectionVisible() const { return keep_selection_visible_; }
-  bool ArrowCursor() const { return arrow_cursor_; }
+  const MemoOptions& Options() const { return options_; }
   // The edit control's own handling of a key nobody consumed: arrows move the caret (with
   // Shift they extend the selection) and keep it in view, Ctrl+C copies the selection.
   bool DefaultKey(int key, ShiftState shift);
@@ -222,13 +204,13 @@ class HeadlessMemo : public ControlBase<Memo> {
   int anchor_ = 0, caret_ = 0;
   int first_visible_ = 0;
   bool caret_visible_ = true;
-  bool read_only_, vertical_scroll_, word_wrap_, keep_selection_visible_, arrow_cursor_;
+  MemoOptions options_;
 };
 
 class HeadlessListBox : public ControlBase<ListBox> {
  public:
-  HeadlessListBox(HeadlessForm& form, const ControlSpec& spec, int item_height)
-      : ControlBase(form, spec, ControlKind::ListBox), item_height_(item_height) {}
+  HeadlessListBox(HeadlessForm& form, const ControlSpec& spec, const ListBoxOptions& options)
+      : ControlBase(form, spec, ControlKind::ListBox), item_height_(options.ItemHeight) {}
   void Clear() override;
   void SetItems(const std::vector<std::string>& items) override;  // no item selected after
   std::vector<std::string> Items() const override { return items_; }
@@ -251,8 +233,9 @@ class HeadlessListBox : public ControlBase<ListBox> {
 // emptying the tabs selects none. Program changes never call OnChange.
 class HeadlessTabControl : public ControlBase<TabControl> {
  public:
-  HeadlessTabControl(HeadlessForm& form, const ControlSpec& spec, bool multi_line)
-      : ControlBase(form, spec, ControlKind::TabControl), multi_line_(multi_line) {}
+  HeadlessTabControl(HeadlessForm& form, const ControlSpec& spec,
+                     const TabControlOptions& options)
+      : ControlBase(form, spec, ControlKind::TabControl), multi_line_(options.MultiLine) {}
   void SetTabs(const std::vector<std::string>& captions) override;
   std::vector<std::string> Tabs() const override { return tabs_; }
   void ClearTabs() override;
@@ -261,8 +244,6 @@ class HeadlessTabControl : public ControlBase<TabControl> {
   void SetTabIndex(int index) override;  // an index out of range selects none
   void BeginUpdate() override { ++update_depth_; }
   void EndUpdate() override;
-  // Picking the selected tab again changes nothing and reports nothing, as on the platform.
-  void SelectTabByUser(int index) override;
 
   bool MultiLine() const { return multi_line_; }
   int UpdateDepth() const { return update_depth_; }
@@ -279,16 +260,12 @@ class HeadlessTabControl : public ControlBase<TabControl> {
 
 class HeadlessPanel : public ControlBase<Panel> {
  public:
-  HeadlessPanel(HeadlessForm& form, const ControlSpec& spec, bool raised_inner,
-                bool lowered_outer)
-      : ControlBase(form, spec, ControlKind::Panel),
-        raised_inner_(raised_inner),
-        lowered_outer_(lowered_outer) {}
-  bool RaisedInner() const { return raised_inner_; }
-  bool LoweredOuter() const { return lowered_outer_; }
+  HeadlessPanel(HeadlessForm& form, const ControlSpec& spec, const PanelOptions& options)
+      : ControlBase(form, spec, ControlKind::Panel), options_(options) {}
+  const PanelOptions& Options() const { return options_; }
 
  private:
-  bool raised_inner_, lowered_outer_;
+  PanelOptions options_;
 };
 
 class HeadlessEdit : public ControlBase<Edit> {
@@ -315,8 +292,9 @@ class HeadlessEdit : public ControlBase<Edit> {
 
 class HeadlessStaticText : public ControlBase<StaticText> {
  public:
-  HeadlessStaticText(HeadlessForm& form, const ControlSpec& spec, bool read_only)
-      : ControlBase(form, spec, ControlKind::StaticText), read_only_(read_only) {}
+  HeadlessStaticText(HeadlessForm& form, const ControlSpec& spec,
+                     const StaticTextOptions& options)
+      : ControlBase(form, spec, ControlKind::StaticText), read_only_(options.ReadOnly) {}
   void SetLines(const std::vector<std::string>& lines) override { lines_ = lines; }
   std::vector<std::string> Lines() const override { return lines_; }
   bool ReadOnly() const { return read_only_; }
@@ -347,14 +325,9 @@ class HeadlessMenuItem : public MenuItem {
   bool Visible() const override { return visible_; }
   void SetChecked(bool checked) override { checked_ = checked; }
   bool Checked() const override { return checked_; }
-  // The user's choice of the item: OnClick, provided that a user can reach the item (Usable).
-  void Click() override;
+  HeadlessMenuItem* Parent() const override { return parent_; }
 
-  HeadlessMenuItem* Parent() const { return parent_; }
   HeadlessForm& OwnerForm() const { return form_; }
-  bool IsSeparator() const { return caption_ == "-"; }
-  // Enabled and visible, and so is every menu above it: a user can choose it.
-  bool Usable() const;
   // Depth-first search of the items below this one.
   HeadlessMenuItem* Find(std::string_view name);
   // The first usable item below this one whose shortcut is shortcut, or nullptr.
@@ -383,15 +356,14 @@ class HeadlessForm : public Form {
 
   Label& AddLabel(const ControlSpec& spec, const std::string& caption) override;
   Button& AddButton(const ControlSpec& spec, const std::string& caption, Glyph glyph) override;
-  SpeedButton& AddSpeedButton(const ControlSpec& spec, Glyph glyph, int group) override;
-  ComboBox& AddComboBox(const ControlSpec& spec, int item_height) override;
-  Memo& AddMemo(const ControlSpec& spec, bool read_only, bool vertical_scroll, bool word_wrap,
-                bool keep_selection_visible, bool arrow_cursor) override;
-  ListBox& AddListBox(const ControlSpec& spec, int item_height) override;
-  TabControl& AddTabControl(const ControlSpec& spec, bool multi_line) override;
-  Panel& AddPanel(const ControlSpec& spec, bool raised_inner, bool lowered_outer) override;
+  SpeedButton& AddSpeedButton(const ControlSpec& spec, const SpeedButtonOptions& options) override;
+  ComboBox& AddComboBox(const ControlSpec& spec, const ComboBoxOptions& options) override;
+  Memo& AddMemo(const ControlSpec& spec, const MemoOptions& options) override;
+  ListBox& AddListBox(const ControlSpec& spec, const ListBoxOptions& options) override;
+  TabControl& AddTabControl(const ControlSpec& spec, const TabControlOptions& options) override;
+  Panel& AddPanel(const ControlSpec& spec, const PanelOptions& options) override;
   Edit& AddEdit(const ControlSpec& spec) override;
-  StaticText& AddStaticText(const ControlSpec& spec, bool read_only) override;
+  StaticText& AddStaticText(const ControlSpec& spec, const StaticTextOptions& options) override;
   MenuItem& MainMenu() override { return *menu_; }
 
   void SetCaption(const std::string& caption) override { caption_ = caption; }
@@ -490,6 +462,11 @@ class HeadlessForm : public Form {
 template <class Interface>
 void ControlBase<Interface>::SetFocus() {
   form_.FocusControl(*this);
+}
+
+template <class Interface>
+Form& ControlBase<Interface>::ParentForm() const {
+  return form_;
 }
 
 template <class Interface>

@@ -295,24 +295,8 @@ void ButtonImpl::SetCancel(bool is_cancel) {
   form_.SetCancelButton(this, is_cancel);
 }
 
-void ButtonImpl::Click() {
-  if (modal_result_ != mrNone) form_.SetModalResult(modal_result_);
-  if (OnClick) {
-    auto handler = OnClick;
-    handler();
-  }
-}
-
-bool ButtonImpl::ClickFromKeyboard() {
-  if (!CanFocus()) return false;
-  Click();
-  return true;
-}
-
 bool ButtonImpl::HandleAccelerator(char key) {
-  if (AcceleratorOf(caption_) != key || !CanFocus()) return false;
-  Click();
-  return true;
+  return AcceleratorOf(caption_) == key && Press();
 }
 
 void ButtonImpl::OnCommand(WORD code) {
@@ -380,8 +364,8 @@ bool ButtonImpl::OnDrawItem(const DRAWITEMSTRUCT& item) {
 // ---- SpeedButton ----
 
 SpeedButtonImpl::SpeedButtonImpl(Win32Form& form, const ControlSpec& spec, int index,
-                                 Glyph glyph, int group)
-    : ControlImpl(form, spec, index), glyph_(glyph), group_(group) {}
+                                 const SpeedButtonOptions& options)
+    : ControlImpl(form, spec, index), glyph_(options.Picture), group_(options.Group) {}
 
 namespace {
 const char* GlyphLetter(Glyph glyph) {
@@ -409,18 +393,12 @@ void SpeedButtonImpl::SetGlyph(Glyph glyph) {
   }
 }
 
-void SpeedButtonImpl::SetDown(bool down) {
-  down_ = down;
-  if (down) form_.ReleaseGroup(this, group_);
-  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+std::vector<SpeedButton*> SpeedButtonImpl::GroupMembers(int group) const {
+  return form_.SpeedButtonGroup(group);
 }
 
-void SpeedButtonImpl::Click() {
-  SetDown(!down_);
-  if (OnClick) {
-    auto handler = OnClick;
-    handler();
-  }
+void SpeedButtonImpl::ShowDown() {
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void SpeedButtonImpl::OnCommand(WORD code) {
@@ -451,10 +429,10 @@ bool SpeedButtonImpl::OnDrawItem(const DRAWITEMSTRUCT& item) {
   RECT r = item.rcItem;
   bool pressed = item.itemState & ODS_SELECTED;
   bool disabled = item.itemState & ODS_DISABLED;
-  bool sunken = pressed || down_;
+  bool sunken = pressed || Down();
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (sunken ? DFCS_PUSHED : 0));
-  if (down_ && !pressed) {
+  if (Down() && !pressed) {
     RECT inner = r;
     InflateRect(&inner, -2, -2);
     COLORREF old_text = SetTextColor(dc, GetSysColor(COLOR_BTNFACE));
@@ -472,8 +450,9 @@ bool SpeedButtonImpl::OnDrawItem(const DRAWITEMSTRUCT& item) {
 
 // ---- ComboBox ----
 
-ComboBoxImpl::ComboBoxImpl(Win32Form& form, const ControlSpec& spec, int index, int item_height)
-    : ControlImpl(form, spec, index), item_height_(item_height) {}
+ComboBoxImpl::ComboBoxImpl(Win32Form& form, const ControlSpec& spec, int index,
+                           const ComboBoxOptions& options)
+    : ControlImpl(form, spec, index), item_height_(options.ItemHeight) {}
 
 HWND ComboBoxImpl::CreateWindowNow(HWND parent, const RECT& bounds) {
   RECT r = bounds;
@@ -558,23 +537,17 @@ void ComboBoxImpl::OnCommand(WORD code) {
 
 // ---- Memo ----
 
-MemoImpl::MemoImpl(Win32Form& form, const ControlSpec& spec, int index, bool read_only,
-                   bool vertical_scroll, bool word_wrap, bool keep_selection_visible,
-                   bool arrow_cursor)
-    : ControlImpl(form, spec, index),
-      read_only_(read_only),
-      vertical_scroll_(vertical_scroll),
-      word_wrap_(word_wrap),
-      keep_selection_visible_(keep_selection_visible),
-      arrow_cursor_(arrow_cursor) {}
+MemoImpl::MemoImpl(Win32Form& form, const ControlSpec& spec, int index,
+                   const MemoOptions& options)
+    : ControlImpl(form, spec, index), options_(options) {}
 
 HWND MemoImpl::CreateWindowNow(HWND parent, const RECT& bounds) {
   DWORD style = CommonStyle() | ES_MULTILINE | ES_AUTOVSCROLL | (spec_.TabStop ? WS_TABSTOP : 0);
   DWORD ex_style = 0;
-  if (read_only_) style |= ES_READONLY;
-  if (vertical_scroll_) style |= WS_VSCROLL;
-  if (keep_selection_visible_) style |= ES_NOHIDESEL;
-  if (!word_wrap_) style |= ES_AUTOHSCROLL | WS_HSCROLL;
+  if (options_.ReadOnly) style |= ES_READONLY;
+  if (options_.VerticalScroll) style |= WS_VSCROLL;
+  if (options_.KeepSelectionVisible) style |= ES_NOHIDESEL;
+  if (!options_.WordWrap) style |= ES_AUTOHSCROLL | WS_HSCROLL;
   BorderStyles(spec_, style, ex_style);
   return MakeWindow(ex_style, "EDIT", "", style, bounds, parent, id());
 }
@@ -695,7 +668,7 @@ LRESULT MemoImpl::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       if (ControlKeyDown(key, shift)) return 0;
       // A read-only box has no use for Enter and Escape; the edit would hand them to its
       // parent as dialogue keys.
-      if (read_only_ && (key == VK_RETURN || key == VK_ESCAPE)) return 0;
+      if (options_.ReadOnly && (key == VK_RETURN || key == VK_ESCAPE)) return 0;
       return CallOriginal(hwnd, message, wparam, lparam);
     }
     case WM_LBUTTONUP:
@@ -717,7 +690,7 @@ LRESULT MemoImpl::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       return result;
     }
     case WM_SETCURSOR:
-      if (arrow_cursor_ && LOWORD(lparam) == HTCLIENT) {
+      if (options_.ArrowCursor && LOWORD(lparam) == HTCLIENT) {
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         return TRUE;
       }
@@ -749,8 +722,9 @@ HBRUSH MemoImpl::OnCtlColor(HDC dc) {
 
 // ---- ListBox ----
 
-ListBoxImpl::ListBoxImpl(Win32Form& form, const ControlSpec& spec, int index, int item_height)
-    : ControlImpl(form, spec, index), item_height_(item_height) {}
+ListBoxImpl::ListBoxImpl(Win32Form& form, const ControlSpec& spec, int index,
+                         const ListBoxOptions& options)
+    : ControlImpl(form, spec, index), item_height_(options.ItemHeight) {}
 
 HWND ListBoxImpl::CreateWindowNow(HWND parent, const RECT& bounds) {
   DWORD style = CommonStyle() | LBS_NOTIFY | WS_VSCROLL | (spec_.TabStop ? WS_TABSTOP : 0);
@@ -834,8 +808,8 @@ bool ListBoxImpl::ControlKeyDown(int key, ShiftState shift) {
 // ---- TabControl ----
 
 TabControlImpl::TabControlImpl(Win32Form& form, const ControlSpec& spec, int index,
-                               bool multi_line)
-    : ControlImpl(form, spec, index), multi_line_(multi_line) {}
+                               const TabControlOptions& options)
+    : ControlImpl(form, spec, index), multi_line_(options.MultiLine) {}
 
 HWND TabControlImpl::CreateWindowNow(HWND parent, const RECT& bounds) {
   DWORD style = CommonStyle() | WS_CLIPCHILDREN | WS_CLIPSIBLINGS |
@@ -926,14 +900,6 @@ void TabControlImpl::EndUpdate() {
   }
 }
 
-void TabControlImpl::SelectTabByUser(int index) {
-  SetTabIndex(index);
-  if (OnChange) {
-    auto handler = OnChange;
-    handler();
-  }
-}
-
 bool TabControlImpl::OnNotify(NMHDR& header, LRESULT& result) {
   if (header.code == TCN_SELCHANGING) {
     result = FALSE;
@@ -958,9 +924,9 @@ LRESULT TabControlImpl::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
 
 // ---- Panel ----
 
-PanelImpl::PanelImpl(Win32Form& form, const ControlSpec& spec, int index, bool raised_inner,
-                     bool lowered_outer)
-    : ControlImpl(form, spec, index), raised_inner_(raised_inner), lowered_outer_(lowered_outer) {}
+PanelImpl::PanelImpl(Win32Form& form, const ControlSpec& spec, int index,
+                     const PanelOptions& options)
+    : ControlImpl(form, spec, index), options_(options) {}
 
 void PanelImpl::RegisterWindowClass() {
   WNDCLASSEXA wc{};
@@ -990,7 +956,8 @@ LRESULT PanelImpl::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
     GetClientRect(hwnd, &r);
-    UINT edge = (raised_inner_ ? BDR_RAISEDINNER : 0) | (lowered_outer_ ? BDR_SUNKENOUTER : 0);
+    UINT edge = (options_.RaisedInner ? BDR_RAISEDINNER : 0) |
+                (options_.LoweredOuter ? BDR_SUNKENOUTER : 0);
     if (edge) DrawEdge(dc, &r, edge, BF_RECT);
     EndPaint(hwnd, &ps);
     return 0;
@@ -1040,8 +1007,8 @@ void EditImpl::OnCommand(WORD code) {
 // ---- StaticText ----
 
 StaticTextImpl::StaticTextImpl(Win32Form& form, const ControlSpec& spec, int index,
-                               bool read_only)
-    : ControlImpl(form, spec, index), read_only_(read_only) {}
+                               const StaticTextOptions& options)
+    : ControlImpl(form, spec, index), read_only_(options.ReadOnly) {}
 
 std::string StaticTextImpl::JoinedText() const {
   std::string text;

@@ -38,15 +38,11 @@ class ButtonImpl : public ControlImpl<Button> {
   void SetGlyph(Glyph glyph) override;
   void SetDefault(bool is_default) override;
   void SetCancel(bool is_cancel) override;
-  void SetModalResult(int result) override { modal_result_ = result; }
-  void Click() override;
 
   ButtonImpl* AsButton() override { return this; }
   bool HandleAccelerator(char key) override;
   void OnCommand(WORD code) override;
   bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
-  // Enter or Escape chose the button: clicks it when it can take the focus.
-  bool ClickFromKeyboard();
 
  protected:
   HWND CreateWindowNow(HWND parent, const RECT& bounds) override;
@@ -54,21 +50,18 @@ class ButtonImpl : public ControlImpl<Button> {
  private:
   std::string caption_;
   Glyph glyph_;
-  int modal_result_ = mrNone;
   bool is_default_ = false;
   bool is_cancel_ = false;
 };
 
-// A speed button of a group in which all may be up: an owner-drawn BUTTON that never takes
-// the focus and keeps its own down state.
+// A speed button: an owner-drawn BUTTON that never takes the focus and draws the down state
+// that the layer keeps.
 class SpeedButtonImpl : public ControlImpl<SpeedButton> {
  public:
-  SpeedButtonImpl(Win32Form& form, const ControlSpec& spec, int index, Glyph glyph, int group);
+  SpeedButtonImpl(Win32Form& form, const ControlSpec& spec, int index,
+                  const SpeedButtonOptions& options);
   void SetGlyph(Glyph glyph) override;
-  void SetDown(bool down) override;
-  bool Down() const override { return down_; }
-  void Click() override;
-  int group() const { return group_; }
+  int Group() const override { return group_; }
 
   void OnCommand(WORD code) override;
   bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
@@ -76,18 +69,20 @@ class SpeedButtonImpl : public ControlImpl<SpeedButton> {
  protected:
   HWND CreateWindowNow(HWND parent, const RECT& bounds) override;
   LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
+  std::vector<SpeedButton*> GroupMembers(int group) const override;
+  void ShowDown() override;
 
  private:
   Glyph glyph_;
   int group_;
-  bool down_ = false;
   HWND focus_before_press_ = nullptr;
 };
 
 // A drop-down combo box (CBS_DROPDOWN): an edit field with its history list.
 class ComboBoxImpl : public ControlImpl<ComboBox> {
  public:
-  ComboBoxImpl(Win32Form& form, const ControlSpec& spec, int index, int item_height);
+  ComboBoxImpl(Win32Form& form, const ControlSpec& spec, int index,
+               const ComboBoxOptions& options);
   void SetText(const std::string& text) override;
   std::string Text() const override;
   void SelectAll() override;
@@ -115,8 +110,7 @@ class ComboBoxImpl : public ControlImpl<ComboBox> {
 // A multi-line EDIT: the read-only definition box.
 class MemoImpl : public ControlImpl<Memo> {
  public:
-  MemoImpl(Win32Form& form, const ControlSpec& spec, int index, bool read_only,
-           bool vertical_scroll, bool word_wrap, bool keep_selection_visible, bool arrow_cursor);
+  MemoImpl(Win32Form& form, const ControlSpec& spec, int index, const MemoOptions& options);
   void SetText(const std::string& text) override;
   std::string Text() const override;
   int SelStart() const override;
@@ -142,7 +136,7 @@ class MemoImpl : public ControlImpl<Memo> {
 
  private:
   HWND Needed() const;
-  bool read_only_, vertical_scroll_, word_wrap_, keep_selection_visible_, arrow_cursor_;
+  MemoOptions options_;
   std::string text_;
   bool caret_visible_ = true;
   bool caret_hidden_ = false;  // HideCaret is in force on the focused window
@@ -151,7 +145,7 @@ class MemoImpl : public ControlImpl<Memo> {
 // A LISTBOX of text items, in the program's order.
 class ListBoxImpl : public ControlImpl<ListBox> {
  public:
-  ListBoxImpl(Win32Form& form, const ControlSpec& spec, int index, int item_height);
+  ListBoxImpl(Win32Form& form, const ControlSpec& spec, int index, const ListBoxOptions& options);
   void Clear() override;
   void SetItems(const std::vector<std::string>& items) override;
   std::vector<std::string> Items() const override { return items_; }
@@ -177,7 +171,8 @@ class ListBoxImpl : public ControlImpl<ListBox> {
 // A SysTabControl32 with tabs in several rows; its children (the list) sit on it.
 class TabControlImpl : public ControlImpl<TabControl> {
  public:
-  TabControlImpl(Win32Form& form, const ControlSpec& spec, int index, bool multi_line);
+  TabControlImpl(Win32Form& form, const ControlSpec& spec, int index,
+                 const TabControlOptions& options);
   void SetTabs(const std::vector<std::string>& captions) override;
   std::vector<std::string> Tabs() const override { return tabs_; }
   void ClearTabs() override;
@@ -186,7 +181,6 @@ class TabControlImpl : public ControlImpl<TabControl> {
   void SetTabIndex(int index) override;
   void BeginUpdate() override;
   void EndUpdate() override;
-  void SelectTabByUser(int index) override;
 
   bool OnNotify(NMHDR& header, LRESULT& result) override;
   void LayoutChildren() override;
@@ -208,8 +202,7 @@ class TabControlImpl : public ControlImpl<TabControl> {
 // notifications on.
 class PanelImpl : public ControlImpl<Panel> {
  public:
-  PanelImpl(Win32Form& form, const ControlSpec& spec, int index, bool raised_inner,
-            bool lowered_outer);
+  PanelImpl(Win32Form& form, const ControlSpec& spec, int index, const PanelOptions& options);
   static void RegisterWindowClass();
   static void UnregisterWindowClass();
 
@@ -218,7 +211,7 @@ class PanelImpl : public ControlImpl<Panel> {
   LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
-  bool raised_inner_, lowered_outer_;
+  PanelOptions options_;
 };
 
 // A single-line EDIT.
@@ -242,7 +235,8 @@ class EditImpl : public ControlImpl<Edit> {
 // A multi-line text that the user does not edit (a read-only or disabled multi-line EDIT).
 class StaticTextImpl : public ControlImpl<StaticText> {
  public:
-  StaticTextImpl(Win32Form& form, const ControlSpec& spec, int index, bool read_only);
+  StaticTextImpl(Win32Form& form, const ControlSpec& spec, int index,
+                 const StaticTextOptions& options);
   void SetLines(const std::vector<std::string>& lines) override;
   std::vector<std::string> Lines() const override { return lines_; }
   HBRUSH OnCtlColor(HDC dc) override;

@@ -220,41 +220,37 @@ Button& Win32Form::AddButton(const ControlSpec& spec, const std::string& caption
   return AddControl(std::make_unique<ButtonImpl>(*this, spec, controls_.size(), caption, glyph));
 }
 
-SpeedButton& Win32Form::AddSpeedButton(const ControlSpec& spec, Glyph glyph, int group) {
-  return AddControl(
-      std::make_unique<SpeedButtonImpl>(*this, spec, controls_.size(), glyph, group));
+SpeedButton& Win32Form::AddSpeedButton(const ControlSpec& spec,
+                                       const SpeedButtonOptions& options) {
+  return AddControl(std::make_unique<SpeedButtonImpl>(*this, spec, controls_.size(), options));
 }
 
-ComboBox& Win32Form::AddComboBox(const ControlSpec& spec, int item_height) {
-  return AddControl(std::make_unique<ComboBoxImpl>(*this, spec, controls_.size(), item_height));
+ComboBox& Win32Form::AddComboBox(const ControlSpec& spec, const ComboBoxOptions& options) {
+  return AddControl(std::make_unique<ComboBoxImpl>(*this, spec, controls_.size(), options));
 }
 
-Memo& Win32Form::AddMemo(const ControlSpec& spec, bool read_only, bool vertical_scroll,
-                         bool word_wrap, bool keep_selection_visible, bool arrow_cursor) {
-  return AddControl(std::make_unique<MemoImpl>(*this, spec, controls_.size(), read_only,
-                                               vertical_scroll, word_wrap,
-                                               keep_selection_visible, arrow_cursor));
+Memo& Win32Form::AddMemo(const ControlSpec& spec, const MemoOptions& options) {
+  return AddControl(std::make_unique<MemoImpl>(*this, spec, controls_.size(), options));
 }
 
-ListBox& Win32Form::AddListBox(const ControlSpec& spec, int item_height) {
-  return AddControl(std::make_unique<ListBoxImpl>(*this, spec, controls_.size(), item_height));
+ListBox& Win32Form::AddListBox(const ControlSpec& spec, const ListBoxOptions& options) {
+  return AddControl(std::make_unique<ListBoxImpl>(*this, spec, controls_.size(), options));
 }
 
-TabControl& Win32Form::AddTabControl(const ControlSpec& spec, bool multi_line) {
-  return AddControl(std::make_unique<TabControlImpl>(*this, spec, controls_.size(), multi_line));
+TabControl& Win32Form::AddTabControl(const ControlSpec& spec, const TabControlOptions& options) {
+  return AddControl(std::make_unique<TabControlImpl>(*this, spec, controls_.size(), options));
 }
 
-Panel& Win32Form::AddPanel(const ControlSpec& spec, bool raised_inner, bool lowered_outer) {
-  return AddControl(std::make_unique<PanelImpl>(*this, spec, controls_.size(), raised_inner,
-                                                lowered_outer));
+Panel& Win32Form::AddPanel(const ControlSpec& spec, const PanelOptions& options) {
+  return AddControl(std::make_unique<PanelImpl>(*this, spec, controls_.size(), options));
 }
 
 Edit& Win32Form::AddEdit(const ControlSpec& spec) {
   return AddControl(std::make_unique<EditImpl>(*this, spec, controls_.size()));
 }
 
-StaticText& Win32Form::AddStaticText(const ControlSpec& spec, bool read_only) {
-  return AddControl(std::make_unique<StaticTextImpl>(*this, spec, controls_.size(), read_only));
+StaticText& Win32Form::AddStaticText(const ControlSpec& spec, const StaticTextOptions& options) {
+  return AddControl(std::make_unique<StaticTextImpl>(*this, spec, controls_.size(), options));
 }
 
 HFONT Win32Form::FontFor(const ui::Font& font) {
@@ -519,12 +515,13 @@ void Win32Form::SetCancelButton(ButtonImpl* button, bool is_cancel) {
     cancel_button_ = nullptr;
 }
 
-void Win32Form::ReleaseGroup(SpeedButtonImpl* except, int group) {
-  for (auto& control : controls_) {
+std::vector<SpeedButton*> Win32Form::SpeedButtonGroup(int group) const {
+  std::vector<SpeedButton*> members;
+  for (const auto& control : controls_) {
     auto* speed = dynamic_cast<SpeedButtonImpl*>(control.get());
-    if (speed && speed != except && speed->group() == group && speed->Down())
-      speed->SetDown(false);
+    if (speed && speed->Group() == group) members.push_back(speed);
   }
+  return members;
 }
 
 bool Win32Form::PreviewKey(int key, ShiftState shift) {
@@ -577,10 +574,10 @@ bool Win32Form::PreTranslate(const MSG& msg) {
       if (key == VK_RETURN && plain && !dropped && !(code & DLGC_WANTALLKEYS)) {
         ButtonImpl* button = control ? control->AsButton() : nullptr;
         if (!button) button = default_button_;
-        if (button && button->ClickFromKeyboard()) return true;
+        if (button && button->Press()) return true;
       }
       if (key == VK_ESCAPE && plain && !dropped && !(code & DLGC_WANTALLKEYS)) {
-        if (cancel_button_ && cancel_button_->ClickFromKeyboard()) return true;
+        if (cancel_button_ && cancel_button_->Press()) return true;
       }
       return false;
     }

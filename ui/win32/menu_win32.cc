@@ -69,20 +69,6 @@ void MenuItemImpl::SetChecked(bool checked) {
   ParentChanged();
 }
 
-bool MenuItemImpl::Usable() const {
-  for (const MenuItemImpl* item = this; item && !item->is_bar(); item = item->parent_)
-    if (!item->enabled_ || !item->visible_) return false;
-  return caption_ != "-";
-}
-
-void MenuItemImpl::Click() {
-  if (!Usable()) return;
-  if (OnClick) {
-    auto handler = OnClick;  // the handler may replace the item's own
-    handler();
-  }
-}
-
 void MenuItemImpl::ParentChanged() {
   if (!parent_) return;
   parent_->Rebuild();

@@ -155,6 +155,8 @@ class ControlImpl : public Interface, public NativeControl {
   bool Focused() const override { return HasFocus(); }
   void SetHint(const std::string& hint) override;
   const std::string& Hint() const override { return hint_; }
+  Control* Parent() const override { return spec_.Parent; }
+  Form& ParentForm() const override;
 };
 
 // The main menu: the bar and its items. Hidden items are taken out of the system menu, which
@@ -180,11 +182,9 @@ class MenuItemImpl : public MenuItem {
   bool Visible() const override { return visible_; }
   void SetChecked(bool checked) override;
   bool Checked() const override { return checked_; }
-  void Click() override;
+  MenuItemImpl* Parent() const override { return parent_; }
 
   bool is_bar() const { return parent_ == nullptr; }
-  // The item and every menu above it are enabled and visible, so that the user can choose it.
-  bool Usable() const;
   // The system menu of the bar or of a submenu (nullptr for a plain item).
   HMENU menu_handle() const { return menu_; }
   // The item with this command identifier, in this item or below it.
@@ -220,15 +220,14 @@ class Win32Form : public Form {
 
   Label& AddLabel(const ControlSpec& spec, const std::string& caption) override;
   Button& AddButton(const ControlSpec& spec, const std::string& caption, Glyph glyph) override;
-  SpeedButton& AddSpeedButton(const ControlSpec& spec, Glyph glyph, int group) override;
-  ComboBox& AddComboBox(const ControlSpec& spec, int item_height) override;
-  Memo& AddMemo(const ControlSpec& spec, bool read_only, bool vertical_scroll, bool word_wrap,
-                bool keep_selection_visible, bool arrow_cursor) override;
-  ListBox& AddListBox(const ControlSpec& spec, int item_height) override;
-  TabControl& AddTabControl(const ControlSpec& spec, bool multi_line) override;
-  Panel& AddPanel(const ControlSpec& spec, bool raised_inner, bool lowered_outer) override;
+  SpeedButton& AddSpeedButton(const ControlSpec& spec, const SpeedButtonOptions& options) override;
+  ComboBox& AddComboBox(const ControlSpec& spec, const ComboBoxOptions& options) override;
+  Memo& AddMemo(const ControlSpec& spec, const MemoOptions& options) override;
+  ListBox& AddListBox(const ControlSpec& spec, const ListBoxOptions& options) override;
+  TabControl& AddTabControl(const ControlSpec& spec, const TabControlOptions& options) override;
+  Panel& AddPanel(const ControlSpec& spec, const PanelOptions& options) override;
   Edit& AddEdit(const ControlSpec& spec) override;
-  StaticText& AddStaticText(const ControlSpec& spec, bool read_only) override;
+  StaticText& AddStaticText(const ControlSpec& spec, const StaticTextOptions& options) override;
   MenuItem& MainMenu() override { return *menu_; }
 
   void SetCaption(const std::string& caption) override;
@@ -268,8 +267,8 @@ class Win32Form : public Form {
   void SetDefaultButton(ButtonImpl* button, bool is_default);
   void SetCancelButton(ButtonImpl* button, bool is_cancel);
   bool IsDefaultButton(const ButtonImpl* button) const { return default_button_ == button; }
-  // Puts a speed button down and releases the others of its group.
-  void ReleaseGroup(SpeedButtonImpl* except, int group);
+  // The speed buttons of the form in a group.
+  std::vector<SpeedButton*> SpeedButtonGroup(int group) const;
   void MenuChanged();
   UINT NextCommandId() { return next_command_id_++; }
   NativeControl* ControlFromHwnd(HWND hwnd) const;
@@ -317,6 +316,11 @@ class Win32Form : public Form {
 template <class Interface>
 void ControlImpl<Interface>::SetFocus() {
   form_.FocusControl(this);
+}
+
+template <class Interface>
+Form& ControlImpl<Interface>::ParentForm() const {
+  return form_;
 }
 
 template <class Interface>
