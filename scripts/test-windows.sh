@@ -257,6 +257,20 @@ reset_settings
 scenario "$run" options options walk --toggle 1 --expect-on-top 0 --shot about-box --hint-shot hint
 scenario "$run" options-stored options walk --expect-on-top 1
 
+# The help: F1, Help > Contents and the About box's second button open the help viewer at their
+# topics, and the window goes on working; with no help file beside the database they do nothing.
+help_tests() {
+  local nohelp=$out/wine-run-nohelp
+  rm -rf "$nohelp"
+  mkdir -p "$nohelp"
+  cp "$dll" "$host" "$testhost" "$db/TAVIMOR.IDX" "$db/TAVIMOR.DAT" "$nohelp/"
+  reset_settings
+  scenario "$run" help help walk
+  reset_settings
+  scenario "$nohelp" help-missing help walk --help-file none
+}
+help_tests
+
 # The launcher host: loads the DLL by name, calls an export and prints what it returned. The
 # tests' host, as another program, closes the launcher's window as a user would.
 launcher() {

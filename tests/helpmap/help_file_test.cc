@@ -46,7 +46,9 @@ TEST(TopicHash, MatchesTheValuesThatHalibutWritesIntoContext) {
       {"0", 10},   {".", 12},   {"_", 13},   {"ab", 0x2ED}, {"Top", 0x10959},
   };
   for (const auto& c : cases) EXPECT_EQ(TopicHash(c.name), c.hash) << c.name;
-  // Long names wrap in 32 bits, as the viewer computes them.
+  // Long names wrap around in 32 bits (Halibut's hash of words_menu, from its |CONTEXT), and
+  // letters count alike in either case.
+  EXPECT_EQ(TopicHash("words_menu"), 0x6D06B017u);
   EXPECT_EQ(TopicHash("words_menu"), TopicHash("WORDS_MENU"));
 }
 

@@ -1077,6 +1077,112 @@ Scenario PokeScenario() {
           /*load_in_main=*/false};
 }
 
+// ---- Help ---------------------------------------------------------------------------------
+
+// The help viewer is another program (Wine's winhlp32): its main window, by class, and the
+// text of the topic it shows (its rich edit control; the topic's title is the first line).
+HWND HelpViewer() {
+  HWND viewer = FindWindowA("MS_WINHELP", nullptr);
+  return viewer && IsWindowVisible(viewer) ? viewer : nullptr;
+}
+
+std::string HelpTopicTitle(HWND viewer) {
+  for (HWND hwnd : Descendants(viewer)) {
+    if (ClassOf(hwnd).rfind("RichEdit", 0) != 0) continue;
+    std::string text = TextOf(hwnd);
+    return text.substr(0, text.find_first_of("\r\n"));
+  }
+  return "";
+}
+
+// A topic title as Halibut writes it: the title, after "Chapter 4: " for a numbered one.
+bool IsTopicTitle(const std::string& shown, const std::string& title) {
+  return shown == title || (shown.size() > title.size() + 2 &&
+                            shown.compare(shown.size() - title.size() - 2, std::string::npos,
+                                          ": " + title) == 0);
+}
+
+// Checks that the viewer opens at the topic of that title, takes the screenshot (with the viewer
+// moved above the lookup window, so that both show), and closes the viewer as a user would.
+void CheckHelpOpens(HWND form, const std::string& how, const std::string& title,
+                    const std::string& shot) {
+  HWND viewer = nullptr;
+  const DWORD asked = GetTickCount();
+  WaitUntil([&] { return (viewer = HelpViewer()) != nullptr; });
+  Check(how + " opens the help viewer", viewer != nullptr, "no MS_WINHELP window");
+  if (!viewer) return;
+  Say("the viewer showed after %lu ms\n", static_cast<unsigned long>(GetTickCount() - asked));
+  RECT r{};
+  GetWindowRect(form, &r);
+  const int height = r.top >= 160 ? static_cast<int>(r.top) - 2 : 360;
+  SetWindowPos(viewer, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  std::string shown;
+  WaitUntil([&] { return IsTopicTitle(shown = HelpTopicTitle(viewer), title); });
+  Check(how + " opens the topic \"" + title + "\"", IsTopicTitle(shown, title),
+        "the viewer shows \"" + shown + "\"");
+  Screenshot(shot);
+  PostMessageA(viewer, WM_CLOSE, 0, 0);
+  Check("the help viewer closes", WaitUntil([] { return HelpViewer() == nullptr; }));
+}
+
+// Without a help file the call shows nothing: no viewer, and no message of the window's own.
+void CheckHelpSilent(const std::string& how) {
+  Sleep(3000);  // the viewer, when it comes, shows within a second
+  Check(how + " without a help file opens no viewer", HelpViewer() == nullptr);
+  Check(how + " without a help file shows no message", FindTopLevel("#32770") == nullptr);
+}
+
+// The lookup window still searches: a word typed into the look-up field and Enter.
+void CheckStillSearches(const Lookup& w, const std::string& word, const std::string& after) {
+  HWND edit = Child(w.combo, "Edit");
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  TypeText(edit, word);
+  PostKey(edit, VK_RETURN);
+  CheckEqual("after " + after + " the window still searches", TextOf(w.form),
+             "Tavimor - '" + word + "'");
+}
+
+Scenario HelpScenario() {
+  return {[] {
+            ModalResult r = CallModal(g_word.c_str(), true);
+            Check("the dialogue ends with Close as usual", r.result == 0);
+          },
+          [] {
+            HWND form = WaitForWindow("DictBox");
+            if (!form) return;
+            Lookup w = Parts(form);
+            const bool with_file = Arg("--help-file") != "none";
+            auto opens = [&](const std::string& how, const std::string& title,
+                             const std::string& shot) {
+              if (with_file) CheckHelpOpens(form, how, title, shot);
+              else CheckHelpSilent(how);
+            };
+
+            PostKey(w.list, VK_F1);
+            opens("F1 in the word list", "Tavimor Help", "help-f1");
+            CheckStillSearches(w, "tree", "F1");
+
+            Check("Help > Contents chosen", ChooseMenuItem(form, "&Contents"));
+            opens("Help > Contents", "Tavimor Help", "help-contents");
+            CheckStillSearches(w, "walk", "Help > Contents");
+
+            Check("About chosen", ChooseMenuItem(form, "&About"));
+            HWND about = WaitForWindow("AboutBox");
+            if (!about) return ClickButton(w.close);
+            HWND second = Child(about, "Button", "&Riradiv Eru...");
+            Check("the About box's second button", second != nullptr);
+            ClickButton(second);
+            opens("the About box's second button", "About Tavimor", "help-about");
+            Check("the About box stays open", IsWindow(about) && IsWindowVisible(about));
+            ClickButton(Child(about, "Button", "OK"));
+            Check("OK closes the About box",
+                  WaitUntil([&] { return !IsWindow(about) || !IsWindowVisible(about); }));
+            CheckStillSearches(w, "happy", "the About box");
+            ClickButton(w.close);
+          }};
+}
+
 std::map<std::string, std::function<Scenario()>> Scenarios() {
   return {
       {"view", ViewScenario},
@@ -1095,6 +1201,7 @@ std::map<std::string, std::function<Scenario()>> Scenarios() {
       {"poke", PokeScenario},
       {"layout", LayoutScenario},
       {"position", PositionScenario},
+      {"help", HelpScenario},
   };
 }
 
