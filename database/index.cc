@@ -170,10 +170,13 @@ TIndex::TIndex(std::string directory, std::unique_ptr<FileStream> stream)
                       std::to_string(size) + " bytes) than its layout (" +
                       std::to_string(layout_.ListsEnd()) + " bytes)");
 
+  // A file with a layout trailer comes from tools/mkdb, which writes its lists in key order;
+  // the order of the lists of the classic files is not relied on.
+  const bool sorted = !(layout_ == kClassicLayout);
   if (std::unique_ptr<MappedFile> mapped = in->Map()) {
-    LoadMapped(std::move(mapped));
+    LoadMapped(std::move(mapped), sorted);
   } else {
-    LoadRead(*in);
+    LoadRead(*in, sorted);
   }
   InstallWordLists(lists_);
 }
@@ -184,7 +187,7 @@ TIndex::TIndex(std::string directory, std::unique_ptr<FileStream> stream)
 // is set to ";" in this process's copy (the noun list: the byte before it is the last of the
 // buckets, which searches read from the file, never from here), or, when that byte is the
 // last of the list before (which ends there when its room is full), the list is copied.
-void TIndex::LoadMapped(std::unique_ptr<MappedFile> mapped) {
+void TIndex::LoadMapped(std::unique_ptr<MappedFile> mapped, bool sorted) {
   // What the lists and this index's prefix table keep alive for as long as either lives.
   struct Held {
     std::shared_ptr<MappedFile> Mapping;
@@ -210,12 +213,13 @@ void TIndex::LoadMapped(std::unique_ptr<MappedFile> mapped) {
   mapped->Seal();
   held->Mapping = std::move(mapped);
   lists->Storage = held;
+  lists->SortedByKey = sorted;
   storage_ = std::move(held);
   lists_ = std::move(lists);
 }
 
 // Read into memory that only the reads fill.
-void TIndex::LoadRead(FileStream& in) {
+void TIndex::LoadRead(FileStream& in, bool sorted) {
   auto table = std::make_shared_for_overwrite<char[]>(kPrefixTableSize);
   in.Seek(0);
   in.ReadExact(table.get(), kPrefixTableSize);
@@ -234,7 +238,9 @@ void TIndex::LoadRead(FileStream& in) {
   std::array<std::string, 3> lists;
   for (std::size_t i = 0; i < 3; ++i) lists[i] = read_text(";", layout_.ListSizes[i]);
   std::string stems = read_text("", layout_.StemListSize);
-  lists_ = WordLists::FromTexts(std::move(lists), std::move(stems));
+  auto loaded = WordLists::FromTexts(std::move(lists), std::move(stems));
+  loaded->SortedByKey = sorted;
+  lists_ = std::move(loaded);
 }
 
 TIndex::~TIndex() {
@@ -362,6 +368,10 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
     return i < length ? static_cast<std::uint8_t>(bucket[i]) : 0;
   };
   std::size_t p = body;
+  // Slots that an inflection item of this entry filled. A part-of-speech item after one of
+  // them lists the word's own senses (saw, found, bore), which are base forms: their
+  // synonyms are shown as stored, not inflected as the other word's form.
+  bool inflected[kPosCount] = {};
   // At least one item is read; items follow each other up to the 0xFF (or the bucket's end).
   // A damaged item (unknown letter, bad count, cut off by the bucket's end) ends the entry
   // without touching the result.
@@ -382,6 +392,7 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
       PosSenses& target = result.Slots[slot];
       target.SenseCount = static_cast<std::uint8_t>(count);
       target.BaseKey = CutToKeyLength(key);
+      if (inflected[slot]) target.Inflection = Base;
       for (unsigned i = 0; i < count; ++i)
         target.SenseOffsets[i] = DecodeFixed24(bucket.data() + q + 3 * i);
       found = true;
@@ -415,6 +426,7 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
         *slot = temporary.Slots[2];
       }
       slot->Inflection = kind;
+      inflected[slot - &result.Slots[0]] = true;
       p = nul + 1;
     } else {
       return;

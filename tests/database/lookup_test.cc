@@ -121,9 +121,14 @@ TEST_F(LookupTest, IrregularFormsThroughInflectionItems) {
   db_.AddEntry("WENTON", fixture::VerbForm("GO ON"));
   db_.AddEntry("GOINGON", fixture::VerbForm("GO ON"));
   db_.AddEntry("GOON", Senses('v', {601}));
+  // Forms that are words of their own: their own senses come after the inflection item.
+  db_.AddEntry("BORE", fixture::VerbForm("BEAR") + Senses('v', {701}) + Senses('n', {702}));
+  db_.AddEntry("BEAR", Senses('v', {801}));
+  db_.AddEntry("SAW", fixture::VerbForm("SEE") + Senses('n', {901}));
+  db_.AddEntry("SEE", Senses('v', {1001}));
+  db_.AddIrregular(IrregularList::Verb, "GO", "WENT");  // in key order, as the builder writes
   db_.AddIrregular(IrregularList::Verb, "RUN", "RAN");
   db_.AddIrregular(IrregularList::Verb, "RUN", "RUN");
-  db_.AddIrregular(IrregularList::Verb, "GO", "WENT");
   db_.AddIrregular(IrregularList::Adjective, "GOOD", "BETTER");
   db_.AddIrregular(IrregularList::Adjective, "GOOD", "BEST");
   Open();
@@ -145,6 +150,11 @@ TEST_F(LookupTest, IrregularFormsThroughInflectionItems) {
       {"goes on", 1, {601}, "GOON", ThirdPerson},  // by the -s test
       {"went on", 1, {601}, "GOON", PastForm},
       {"going on", 1, {601}, "GOON", IngForm},
+      // The own senses that fill the slot after the item are base forms (bore, to drill).
+      {"bore", 1, {701}, "BORE", Base},
+      {"bore", 0, {702}, "BORE", Base},
+      {"saw", 1, {1001}, "SEE", PastForm},  // the own senses are of another slot
+      {"saw", 0, {901}, "SAW", Base},
   };
   for (const Case& c : cases) {
     const Outcome out = Look(c.typed);
