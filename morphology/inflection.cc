@@ -1,5 +1,8 @@
 #include "morphology/inflection.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "morphology/word_key.h"
 #include "morphology/word_lists.h"
 
@@ -54,7 +57,80 @@ std::string_view FirstWordOfValue(std::string_view v) {
   return v.substr(0, cut);
 }
 
+// Words after which the word before is the head of a noun phrase: men of war, sons-in-law,
+// coups de grace, jacks-in-the-box.
+bool IsLinkWord(std::string_view w) {
+  for (std::string_view link : {"of", "in", "on", "at", "to", "for", "from", "by", "with", "de",
+                                "du", "des", "la", "le", "en"})
+    if (w == link) return true;
+  return false;
+}
+
+// The head of a noun phrase or hyphenated noun, as [start, end) in noun: the word before the
+// first link word that has a word after it; else, for a phrase with a space, its last word
+// (which may be hyphenated); else the whole noun. Words are separated by blanks and hyphens.
+std::pair<std::size_t, std::size_t> NounHead(std::string_view noun) {
+  std::size_t prev_start = std::string_view::npos, prev_end = 0;
+  for (std::size_t start = 0; start < noun.size();) {
+    std::size_t end = noun.find_first_of(" -", start);
+    if (end == std::string_view::npos) end = noun.size();
+    if (end > start && prev_start != std::string_view::npos && end < noun.size() &&
+        IsLinkWord(noun.substr(start, end - start)))
+      return {prev_start, prev_end};
+    if (end > start) {
+      prev_start = start;
+      prev_end = end;
+    }
+    start = end + 1;
+  }
+  const std::size_t space = noun.rfind(' ');
+  if (space != std::string_view::npos) return {space + 1, noun.size()};
+  return {0, noun.size()};
+}
+
 }  // namespace
+
+// A form taken from a list (upper case there) in the case of the word it is a form of: each
+// letter that stands where the word has the same letter in upper case is upper case too, word
+// by word (Germans, Englishmen, Attorneys General); lists hold no case of their own.
+std::string ListedForm(std::string_view word, std::string_view value) {
+  std::string form = AsciiLower(value);
+  auto is_sep = [](char c) { return c == ' ' || c == '-'; };
+  auto is_upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  // Most words are plain lower-case words: nothing to carry over.
+  const bool word_has_sep = std::any_of(word.begin(), word.end(), is_sep);
+  if (!word_has_sep && std::none_of(word.begin(), word.end(), is_upper)) return form;
+  if (word_has_sep && std::none_of(form.begin(), form.end(), is_sep)) {
+    // A list keys words by their letters only (hitman, hit man): the word's blanks and
+    // hyphens go where its letters and the form's still agree (hit men, meat loaves).
+    std::string spaced;
+    std::size_t f = 0;
+    for (char c : word) {
+      if (is_sep(c)) {
+        if (f == 0 || f >= form.size()) break;
+        spaced += c;
+        continue;
+      }
+      const char lower = is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+      if (f >= form.size() || lower != form[f]) break;
+      spaced += form[f++];
+    }
+    if (spaced.size() != f) form = spaced + form.substr(f);
+  }
+  if (std::none_of(word.begin(), word.end(), is_upper)) return form;
+  std::size_t w = 0, f = 0;
+  while (w < word.size() && f < form.size()) {
+    const std::size_t w_end = std::min(word.find_first_of(" -", w), word.size());
+    const std::size_t f_end = std::min(form.find_first_of(" -", f), form.size());
+    for (std::size_t i = 0; w + i < w_end && f + i < f_end; ++i) {
+      const char c = word[w + i];
+      if (c >= 'A' && c <= 'Z' && form[f + i] == c - 'A' + 'a') form[f + i] = c;
+    }
+    w = w_end + 1;
+    f = f_end + 1;
+  }
+  return form;
+}
 
 void InflectWordList(std::vector<std::string>& words, InflectionKind kind) {
   // Callers never pass Base; for it, and for any byte outside 1..6, the words are left as
@@ -80,9 +156,22 @@ std::string PluralForm(std::string_view noun) {
   if (k.empty()) return {};  // nothing to inflect (no last letter to test)
   const std::string_view nouns = ActiveWordLists().List(IrregularList::Noun);
   const std::size_t entry = FindEntry(nouns, k);
-  if (entry != kNoEntry) return AsciiLower(EntryValue(nouns, entry));
+  if (entry != kNoEntry) return ListedForm(noun, EntryValue(nouns, entry));
+  // A noun phrase or a hyphenated noun with a link word takes the plural of its head
+  // (fashion plates, men of war, sons-in-law); the head holds no blank, so this recursion goes
+  // one level deep.
+  if (const auto [start, end] = NounHead(noun); start != 0 || end != noun.size()) {
+    const std::string head = PluralForm(noun.substr(start, end - start));
+    if (head.empty()) return {};
+    std::string out(noun.substr(0, start));
+    out += head;
+    out += noun.substr(end);
+    return out;
+  }
+  // A name (Lincoln, Canis, AA) is not pluralised; the nouns in capitals that are (Germans,
+  // Mondays) are in the list.
+  if (noun[0] >= 'A' && noun[0] <= 'Z') return std::string(noun);
   if (EndsWith(noun, "ing")) return {};
-  if (Contains(noun, " ")) return {};
   if (TakesEs(k)) return Append(noun, "es");
   if (k.back() == 'Y') {
     if (IsVowel(BeforeLast(k))) return Append(noun, "s");
@@ -100,10 +189,10 @@ std::string ComparisonForm(std::string_view adjective, InflectionKind kind) {
   const std::string_view adjectives = ActiveWordLists().List(IrregularList::Adjective);
   const std::size_t entry = FindEntry(adjectives, k);
   if (entry != kNoEntry) {
-    if (comparative) return AsciiLower(EntryValue(adjectives, entry));
+    if (comparative) return ListedForm(adjective, EntryValue(adjectives, entry));
     // The superlative is the entry right after the comparative, whatever its key.
     const std::size_t next = NextEntry(adjectives, entry);
-    if (next != kNoEntry) return AsciiLower(EntryValue(adjectives, next));
+    if (next != kNoEntry) return ListedForm(adjective, EntryValue(adjectives, next));
     // A comparative entry that ends the list has no superlative after it (a damaged list):
     // fall through to the rules below.
   }
@@ -148,7 +237,7 @@ std::string VerbForm(std::string_view verb, InflectionKind kind) {
         fits = Contains(v, "ing");
       else
         fits = number >= 3 && !Contains(v, "ing") && EndsWith(FirstWordOfValue(v), "s");
-      if (fits) return v;
+      if (fits) return AsciiLower(ListedForm(verb, EntryValue(verbs, entry)));
     }
   }
   return RegularVerbForm(verb, kind);
@@ -157,8 +246,15 @@ std::string VerbForm(std::string_view verb, InflectionKind kind) {
 std::string RegularVerbForm(std::string_view verb, InflectionKind kind) {
   if (!IsVerbKind(kind)) return {};
   const std::size_t space = verb.find(' ');
-  if (space != std::string_view::npos || Contains(verb, "-")) {
-    if (space == std::string_view::npos) return {};  // hyphens only
+  if (space == std::string_view::npos && Contains(verb, "-")) {
+    // A hyphenated verb inflects its last part (double-checks, flip-flopped, force-fed); the
+    // part holds no hyphen, so VerbForm recurses one level at most.
+    const std::size_t hyphen = verb.rfind('-');
+    std::string f = VerbForm(verb.substr(hyphen + 1), kind);
+    if (f.empty()) return {};
+    return std::string(verb.substr(0, hyphen + 1)) + f;
+  }
+  if (space != std::string_view::npos) {
     // The first word holds no space, so VerbForm recurses at most one level.
     std::string f = VerbForm(verb.substr(0, space), kind);
     if (f.empty()) return {};

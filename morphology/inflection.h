@@ -21,4 +21,8 @@ std::string ComparisonForm(std::string_view adjective, InflectionKind kind);
 std::string VerbForm(std::string_view verb, InflectionKind kind);
 std::string RegularVerbForm(std::string_view verb, InflectionKind kind);
 
+// A value of a word list (upper case) in the case of word, the word it is a form of: each
+// letter where word has the same letter in upper case, counted word by word, is upper case.
+std::string ListedForm(std::string_view word, std::string_view value);
+
 }  // namespace tavimor

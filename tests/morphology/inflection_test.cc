@@ -45,8 +45,9 @@ TEST_F(VerbFormTest, RegularRules) {
       {"look up", "looks up", "looked up", "looking up"},
       {"try out for", "tries out for", "tried out for", "trying out for"},
       {"be up", "is up", "was up", "being up"},  // first word "be": the built-in forms
-      {"double-check", "", "", ""},
-      {"double-check up", "", "", ""},
+      // A hyphenated verb inflects its last part.
+      {"double-check", "double-checks", "double-checked", "double-checking"},
+      {"double-check up", "double-checks up", "double-checked up", "double-checking up"},
       {"Walk", "Walks", "Walked", "Walking"},
       {"Be", "Bes", "Bed", "Bing"},  // not the built-in case
       {"be", "is", "was", "being"},
@@ -101,11 +102,11 @@ TEST_F(VerbFormTest, ListedForms) {
       {"lie", "lies", "lay", "lying"},  // no -s form listed: the rules
       {"swim", "swims", "swims", "swimming"},
       {"give up", "gives up", "gave up", "giving up"},
-      {"give-up", "gives up", "gave up", ""},
+      {"give-up", "gives up", "gave up", "give-uping"},
       {"set_up", "sets-up", "set-up", "set_uping"},
       {"ring", "rings", "rang", "ringing"},
       {"go out", "goes out", "went out", "going out"},
-      {"go-kart", "", "", ""},
+      {"go-kart", "go-karts", "go-karted", "go-karting"},
   };
   for (const VerbCase& c : cases) CheckVerb(c);
 }
@@ -124,7 +125,7 @@ TEST_F(VerbFormTest, RegularVerbFormIgnoresTheLists) {
   EXPECT_EQ(RegularVerbForm("go", PastForm), "goed");
   EXPECT_EQ(RegularVerbForm("go on", PastForm), "went on");  // the first word via VerbForm
   EXPECT_EQ(RegularVerbForm("be off", ThirdPerson), "is off");
-  EXPECT_EQ(RegularVerbForm("be-off", ThirdPerson), "");
+  EXPECT_EQ(RegularVerbForm("be-off", ThirdPerson), "be-offs");
 }
 
 TEST_F(VerbFormTest, OtherKindsHaveNoVerbForm) {
@@ -153,12 +154,13 @@ TEST_F(PluralFormTest, Rules) {
       {"city", "cities"},
       {"hero", "heros"},
       {"running", ""},
-      {"sea horse", ""},
+      {"sea horse", "sea horses"},  // a phrase takes its head's plural
       {"pa", "pas"},
       {"kingdom", "kingdoms"},
       {"y", "ies"},
-      {"RUNNING", "RUNNINGs"},  // the "ing" test is on the word as written
-      {"Jack-in-the-box", "Jack-in-the-boxes"},
+      {"RUNNING", "RUNNING"},  // a word in capitals is a name, not pluralised
+      {"Jack-in-the-box", "Jack-in-the-box"},
+      {"jack-in-the-box", "jacks-in-the-box"},  // the head comes before the link word
       {"", ""},
       {"-", ""},
   };
@@ -172,7 +174,7 @@ TEST_F(PluralFormTest, ListedPlurals) {
                      {"COMINGOUT", "COMINGS OUT"}}});
   const PluralCase cases[] = {
       {"hero", "heroes"},
-      {"Ox", "oxen"},
+      {"Ox", "Oxen"},  // in the case of the word
       {"man-of-war", "men-of-war"},
       {"man of war", "men-of-war"},      // the list comes before the space rule
       {"coming out", "comings out"},
@@ -262,11 +264,11 @@ TEST_F(InflectWordListTest, DispatchesAndDropsWordsWithoutForm) {
   Install({.stems = {"TALL"}});
   std::vector<std::string> words = {"walk", "double-check", "bake", "look up"};
   InflectWordList(words, PastForm);
-  EXPECT_EQ(words, (std::vector<std::string>{"walked", "baked", "looked up"}));
+  EXPECT_EQ(words, (std::vector<std::string>{"walked", "double-checked", "baked", "looked up"}));
 
   words = {"box", "running", "city", "sea horse"};
   InflectWordList(words, Plural);
-  EXPECT_EQ(words, (std::vector<std::string>{"boxes", "cities"}));
+  EXPECT_EQ(words, (std::vector<std::string>{"boxes", "cities", "sea horses"}));
 
   words = {"tall", "careful"};
   InflectWordList(words, Comparative);
@@ -284,8 +286,11 @@ TEST_F(InflectWordListTest, DispatchesAndDropsWordsWithoutForm) {
 }
 
 TEST_F(InflectWordListTest, EmptyResults) {
-  std::vector<std::string> words = {"double-check", "set-up", "-"};
+  std::vector<std::string> words = {"x-", "-"};
   InflectWordList(words, ThirdPerson);
+  EXPECT_TRUE(words.empty());
+  words = {"running", "meeting of minds"};  // -ing nouns, and phrases with such a head
+  InflectWordList(words, Plural);
   EXPECT_TRUE(words.empty());
   words.clear();
   InflectWordList(words, Plural);
@@ -309,7 +314,7 @@ TEST_F(MorphologyTest, InflectionOfVeryLongWords) {
   EXPECT_EQ(VerbForm(phrase, IngForm).size(), 100003u);
   std::vector<std::string> words = {word, phrase};
   InflectWordList(words, Plural);
-  EXPECT_EQ(words.size(), 1u);
+  EXPECT_EQ(words.size(), 2u);  // the phrase takes the plural of its head
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         RelationCase{"cats",
                      "&Hypernyms",
                      kHypernym,
-                     {"ejects", "expels", "felids", "felines", "men"},
+                     {"adult males", "ejects", "expels", "felids", "felines", "men"},
                      {"adult male", "eject", "expel", "felid", "feline", "man"}},
         RelationCase{"cats", "H&yponyms", kHyponym, {"kittens", "kitties"}, {"kitten", "kitty"}},
         RelationCase{"cats", "&Entails", kEntails, {"retch"}, {"retch"}},  // as stored
@@ -221,8 +221,9 @@ TEST_F(WindowTest, RootsOnlyInTheSynonymsViewSearchesAgainAndIsStored) {
   EXPECT_EQ(Library().RootsOnly, 0);
   EXPECT_FALSE(box.RootsOnlyMenu->Checked());
   EXPECT_EQ(Setting("Roots Only"), "0");
-  EXPECT_THAT(Items(*box.Synonyms), ElementsAre("bozos", "cat-o'-nine-tailses", "guys", "hombres",
-                                                "pukes", "scans", "vomits"));
+  EXPECT_THAT(Items(*box.Synonyms),
+              ElementsAre("bozos", "cat-o'-nine-tailses", "computerized tomographies", "guys",
+                          "hombres", "pukes", "scans", "true cats", "vomits"));
 }
 
 TEST_F(WindowTest, RootsOnlyWithAShortLookupFieldEmptiesTheWindow) {

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The definitions are cat's own, word for word.
         SearchCase{"cats",
                    CatText(),
-                   {"bozos", "cat-o'-nine-tailses", "guys", "hombres", "pukes", "scans", "vomits"},
+                   {"bozos", "cat-o'-nine-tailses", "computerized tomographies", "guys", "hombres",
+                    "pukes", "scans", "true cats", "vomits"},
                    {"&Entails", "&Hypernyms", "H&yponyms", "&Synonyms"}},
         SearchCase{
             "happier",
