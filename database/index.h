@@ -107,8 +107,8 @@ class TIndex {
   // The bucket's bytes from the cache of this search, or read from the file into it.
   CachedBucket FetchBucket(std::uint32_t start, std::uint32_t length);
   // The prefix table and the word lists, from the mapped file or read from the stream.
-  void LoadMapped(std::unique_ptr<MappedFile> mapped);
-  void LoadRead(FileStream& in);
+  void LoadMapped(std::unique_ptr<MappedFile> mapped, bool sorted);
+  void LoadRead(FileStream& in, bool sorted);
   std::uint32_t PrefixEntry(int bucket) const;
   std::string IndexPath() const;
 

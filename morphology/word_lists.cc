@@ -64,6 +64,9 @@ std::string KeyAt(std::string_view text, std::size_t start) {
 // Questions answered by a scan before the index of the list is built: about what the building
 // costs in scans of that list.
 constexpr int kKeyScans = 4;
+// A list in key order is searched in its text, each question costing a few hundred bytes
+// looked at instead of the whole list: the index pays only once a program asks many.
+constexpr int kSortedSearches = 256;
 constexpr int kValueScans = 8;
 constexpr int kStemScans = kScansBeforeIndex;  // a scan of the short stem list is cheap
 static_assert(kKeyScans <= kScansBeforeIndex && kValueScans <= kScansBeforeIndex);
@@ -81,6 +84,11 @@ struct KeyEntry {
 };
 struct KeyIndex {
   std::vector<KeyEntry> Entries;
+  // Open addressing by a hash of the key: for each distinct key, 1 + the position in Entries
+  // of its first entry; 0 marks a free slot. Its size is a power of two, at least twice the
+  // number of keys.
+  std::vector<std::uint32_t> Table;
+  std::size_t Mask = 0;
 };
 
 // The values of one list: for every TAB that is followed by a ";" with no TAB in between, the
@@ -172,7 +180,8 @@ const KeyIndex* KeysOf(int i) {
   Indexes& x = ActiveIndexes();
   std::unique_ptr<KeyIndex>& slot = x.Keys[static_cast<std::size_t>(i)];
   if (slot) return slot.get();
-  if (++x.KeyQuestions[static_cast<std::size_t>(i)] <= kKeyScans) return nullptr;
+  const int before_index = x.Lists->SortedByKey ? kSortedSearches : kKeyScans;
+  if (++x.KeyQuestions[static_cast<std::size_t>(i)] <= before_index) return nullptr;
   const std::string_view text = x.Texts[static_cast<std::size_t>(i)];
   auto index = std::make_unique<KeyIndex>();
   index->Entries.reserve(text.size() / 12);
@@ -197,6 +206,18 @@ const KeyIndex* KeysOf(int i) {
   };
   if (!std::is_sorted(index->Entries.begin(), index->Entries.end(), by_key))
     std::stable_sort(index->Entries.begin(), index->Entries.end(), by_key);
+  std::size_t size = 16;
+  while (size < 2 * index->Entries.size()) size *= 2;
+  index->Table.assign(size, 0);
+  index->Mask = size - 1;
+  for (std::size_t e = 0; e < index->Entries.size(); ++e) {
+    const std::string_view key = text.substr(index->Entries[e].Start, index->Entries[e].Length);
+    if (e > 0 && key == text.substr(index->Entries[e - 1].Start, index->Entries[e - 1].Length))
+      continue;
+    std::size_t h = HashOf(key) & index->Mask;
+    while (index->Table[h] != 0) h = (h + 1) & index->Mask;
+    index->Table[h] = static_cast<std::uint32_t>(e + 1);
+  }
   slot = std::move(index);
   return slot.get();
 }
@@ -256,6 +277,40 @@ const StemIndex* StemsOf() {
   return x.Stems.get();
 }
 
+// FindEntry in a text whose entries are in key order: a binary search over the text's
+// entries (each found from any of its bytes by the ";" before it), then a walk over the
+// entries of the key to the first one after start. No index is built, so a program that asks
+// a few questions of a large list pays only for those.
+std::size_t FindSorted(std::string_view text, std::string_view key, std::size_t start) {
+  // The key of the entry starting at s, as KeyAt reads it, and the start of the next entry.
+  auto key_at = [text](std::size_t s) {
+    const std::string_view piece = text.substr(s, kMaxEntryLength);
+    return piece.substr(0, piece.find_first_of("\t;"));
+  };
+  auto next = [text](std::size_t s) {
+    const std::size_t semi = text.find(';', s);
+    return semi == std::string_view::npos ? text.size() : semi + 1;
+  };
+  if (text.empty() || text[0] != ';') return kNoEntry;
+  // lo and hi are entry starts (or the end of the text); the first entry whose key is not
+  // less than key lies in [lo, hi].
+  std::size_t lo = 1, hi = text.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const std::size_t s = text.rfind(';', mid - 1) + 1;  // lo <= s <= mid
+    if (KeyLess(key_at(s), key))
+      lo = next(s);
+    else
+      hi = s;
+  }
+  for (std::size_t s = lo; s < text.size() && key_at(s) == key; s = next(s)) {
+    // A matching key ends at its TAB; one cut by the entry's ";" or its length is no match.
+    if (s + key.size() >= text.size() || text[s + key.size()] != '\t') continue;
+    if (s > start) return s;
+  }
+  return kNoEntry;
+}
+
 }  // namespace
 
 std::shared_ptr<WordLists> WordLists::FromTexts(std::array<std::string, 3> lists,
@@ -288,14 +343,17 @@ std::size_t FindEntry(std::string_view list, std::string_view key, std::size_t s
       // whose text up to its first TAB is the key.
       const auto& entries = index->Entries;
       auto key_of = [text](const KeyEntry& e) { return text.substr(e.Start, e.Length); };
-      auto at = std::lower_bound(entries.begin(), entries.end(), key,
-                                 [&](const KeyEntry& e, std::string_view k) {
-                                   return KeyLess(key_of(e), k);
-                                 });
-      for (; at != entries.end() && key_of(*at) == key; ++at)
-        if (at->Start > start) return at->Start;
+      for (std::size_t h = HashOf(key) & index->Mask; index->Table[h] != 0;
+           h = (h + 1) & index->Mask) {
+        auto at = entries.begin() + (index->Table[h] - 1);
+        if (key_of(*at) != key) continue;
+        for (; at != entries.end() && key_of(*at) == key; ++at)
+          if (at->Start > start) return at->Start;
+        return kNoEntry;
+      }
       return kNoEntry;
     }
+    if (ActiveWordLists().SortedByKey) return FindSorted(text, key, start);
   }
   std::string pattern;
   pattern.reserve(key.size() + 2);

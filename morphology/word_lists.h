@@ -23,6 +23,9 @@ struct WordLists {
   std::string_view Lists[3];    // noun, verb, adjective lists, each with its leading ";"
   std::string_view ErEstStems;  // "STEM;STEM;..." without a leading ";"
   std::shared_ptr<const void> Storage;
+  // The entries of each irregular-form list are in key order (byte by byte, a prefix first),
+  // as tools/mkdb writes them: keys are then found by a binary search of the text itself.
+  bool SortedByKey = false;
 
   std::string_view List(IrregularList which) const { return Lists[static_cast<int>(which)]; }
 

@@ -80,6 +80,29 @@ TEST_F(WordListsIndexTest, DamagedAndUnsortedListsAnswerAsTheirScan) {
   }
 }
 
+// Lists in key order (as tools/mkdb writes them) are searched by key in their text: the
+// answers are those of the scan, for keys before, between and after the listed ones, keys that
+// are prefixes of others, and every start position.
+TEST_F(WordListsIndexTest, SortedListsAnswerAsTheirScan) {
+  const std::vector<std::string> texts = {
+      ";GO\tWENT;GO\tGONE;GO\tGOES;GOD\tGODS;RUN\tRAN;",
+      ";A\tX;AB\tY;ABC\tZ;ABC\tZZ;ABCD\tW;B\tQ;BA\tR;",
+      ";ZZ\tZZZ;",
+      ";",
+      ";A\tB;C\tD",  // the last entry without its ";"
+  };
+  const std::vector<std::string> words = {"GO", "GOD", "GOA", "G", "RUN", "RUNS", "A",  "AB",
+                                          "ABC", "ABCD", "ABCE", "B", "BA", "BB", "C", "Z",
+                                          "ZZ", "ZZZ", "", "AA", "0", "WENT"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    auto lists = WordLists::FromTexts({text, text, ";"}, "");
+    lists->SortedByKey = true;
+    InstallWordLists(lists);
+    ExpectSameAnswers(ActiveWordLists().Lists[0], words);
+  }
+}
+
 TEST_F(WordListsIndexTest, StemsAreFoundAsTailsOfItems) {
   testing::Install({.stems = {"TALL", "LARG", "HAPPI"}});
   BuildIndexes();

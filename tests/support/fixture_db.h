@@ -69,6 +69,7 @@ class FixtureDb {
   // The raw bytes of one whole bucket ("CAT", or "OX" for the two-letter bucket), in place of
   // any entries added for it.
   void SetBucket(std::string_view prefix, std::string_view bytes);
+  // Entries in key order: an index with a layout trailer searches its lists by key.
   void AddIrregular(IrregularList list, std::string_view key, std::string_view value);
   void SetListBytes(IrregularList list, std::string_view bytes);  // raw list bytes
   void AddStem(std::string_view stem);                            // appends stem + ";"
