@@ -117,6 +117,39 @@ TEST_F(WordNetTest, InflectedWordsShowTheirBaseFormAndInflectedSynonyms) {
   EXPECT_THAT(Items(*box.Synonyms), ElementsAre("take the air"));
 }
 
+// The inflected synonyms of the built database: forms the word lists know (fashion plates,
+// helmsmen, totting up), and the own senses of a form that is a word itself listed as stored
+// (bore: drill, tire; better: best, not "more best").
+TEST_F(WordNetTest, InflectedListsGiveEveryFormRight) {
+  struct Case {
+    const char* word;
+    const char* pos;  // the part of speech clicked, or "" for what the search shows
+    const char* first_line;
+    std::vector<std::string> synonyms;
+  };
+  const Case cases[] = {
+      {"dandies", "", "Noun: dandy",
+       {"beaux", "clotheshorses", "dudes", "fashion plates", "fops", "gallants", "sheiks",
+        "swells", "yawls"}},
+      {"bore", "verb", "Noun: bore", {"drill", "tire"}},
+      {"better", "adjective", "Noun: better", {"best"}},
+      {"steersmen", "", "Noun: steersman", {"helmsmen", "steerers"}},
+      {"tallying", "", "Verb: tally",
+       {"adding", "adding together", "adding up", "agreeing", "chalking up", "checking",
+        "corresponding", "fitting", "gibing", "hitting", "jibing", "matching", "racking up",
+        "scoring", "summating", "summing", "summing up", "totalling", "toting up", "totting",
+        "totting up"}},
+  };
+  for (const Case& c : cases) {
+    TDictBox& box = NewWindow();
+    ASSERT_TRUE(Search(box, c.word)) << c.word;
+    EXPECT_EQ(box.DefBox->Line(0), c.first_line) << c.word;
+    if (std::string(c.pos) == "verb") ASSERT_TRUE(ClickSpeedButton(*box.VerbButton));
+    if (std::string(c.pos) == "adjective") ASSERT_TRUE(ClickSpeedButton(*box.AdjButton));
+    EXPECT_THAT(Items(*box.Synonyms), ElementsAreArray(c.synonyms)) << c.word;
+  }
+}
+
 TEST_F(WordNetTest, RelationsFiltersAndSenseSelection) {
   TDictBox& box = NewWindow();
   ASSERT_TRUE(Search(box, "aardvark"));

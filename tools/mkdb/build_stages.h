@@ -61,6 +61,10 @@ void BuildNounList(BuildState& state);       // plurals of the exception list
 void BuildVerbList(BuildState& state);       // irregular verbs: past, participle, forms
 void BuildAdjectiveList(BuildState& state);  // irregular comparatives and superlatives
 void BuildStemList(BuildState& state);       // adjectives that take -er and -est
+// The forms the rules would get wrong or not make, chosen from the evidence (SCOWL's lists and
+// data/inflection_forms.tsv) into the lists, new single-word forms as inflection items of
+// their own; measures the forms the lists give every word of every sense.
+void AddEvidenceForms(BuildState& state);
 
 // TAVIMOR.IDX
 // Lays out every bucket, then writes the prefix table, buckets, lists and layout trailer into

@@ -47,6 +47,9 @@ std::string SenseLabel(int pos, const SenseRecord& r) {
 
 // Whether a list entry can be written (at most kMaxEntryLength characters, a searchable key, a
 // value in key form or of several words, no separators in it); counts the ones left out.
+// The inflection item letters of the noun, verb and adjective slots.
+constexpr char kFormLetters[3] = {kPluralItem, kVerbFormItem, kCompareItem};
+
 bool Listable(const ListEntry& e, Report& rep) {
   const bool multi = e.Value.find_first_of(" -") != std::string::npos;
   const bool ok = e.Key.size() + 1 + e.Value.size() <= kMaxEntryLength &&
@@ -365,7 +368,6 @@ void AddIrregularForms(BuildState& state) {
     }
     return false;
   };
-  static constexpr char kFormLetters[3] = {kPluralItem, kVerbFormItem, kCompareItem};
   for (auto& [fkey, per_pos] : forms) {
     IndexEntryModel entry;
     for (int pos = 0; pos < 3; ++pos) {
@@ -528,6 +530,40 @@ void BuildStemList(BuildState& state) {
   rep.Stems = db.Stems.size();
 }
 
+void AddEvidenceForms(BuildState& state) {
+  Database& db = state.Db;
+  Report& rep = db.Stats;
+  const SenseWords sense_words = CollectSenseWords(state.Wn);
+  db.Evidence = state.Inputs.Evidence;
+  rep.EvidenceForms = AddEvidenceForms(
+      sense_words, *state.Inputs.Evidence,
+      ParseCuratedForms(state.Inputs.InflectionForms, "inflection forms"), db.Lists, db.Stems);
+  // Too long for a list entry, or not a plain word: the rules' form stays.
+  for (auto& list : db.Lists)
+    std::erase_if(list, [&](const ListEntry& e) { return !Listable(e, rep); });
+  // A new form that is no word of its own is found through an inflection item, as the
+  // exception-list forms are (steersmen, scammed).
+  for (const auto& [list, fkey, bkey] : rep.EvidenceForms.NewForms) {
+    auto base = db.Entries.find(bkey);
+    if (!IsSearchableKey(fkey) || db.Entries.count(fkey) || base == db.Entries.end() ||
+        std::none_of(base->second.Items.begin(), base->second.Items.end(),
+                     [&](const IndexItem& i) { return !i.Offsets.empty() && i.Pos == list; }))
+      continue;
+    IndexItem item;
+    item.Letter = kFormLetters[list];
+    item.Pos = list;
+    item.Base = bkey;
+    db.Entries[fkey].Items.push_back(std::move(item));
+    ++rep.EvidenceForms.FormsIndexed;
+    ++rep.IrregularForms;
+  }
+  rep.Entries = db.Entries.size();
+  for (int k = 0; k < 3; ++k) rep.ListEntries[k] = db.Lists[k].size();
+  rep.Stems = db.Stems.size();
+  if (!state.Inputs.Evidence->Empty())
+    rep.Inflections = MeasureInflections(sense_words, *state.Inputs.Evidence, db.Lists, db.Stems);
+}
+
 void WriteIndexFile(BuildState& state) {
   Database& db = state.Db;
   Report& rep = db.Stats;
@@ -571,6 +607,8 @@ void WriteIndexFile(BuildState& state) {
   db.IndexFile = EncodeIndexFile(contents, db.Layout, true);
 
   rep.IndexSize = db.IndexFile.size();
+  for (int k = 0; k < 3; ++k) rep.ListBytes[k] = db.Layout.ListSizes[k];
+  rep.ListBytes[3] = db.Layout.StemListSize;
   rep.DataSize = db.DataFile.size();
 }
 
@@ -587,6 +625,7 @@ Database BuildDatabase(const WordNet& wn, const BuildInputs& inputs) {
   BuildVerbList(state);
   BuildAdjectiveList(state);
   BuildStemList(state);
+  AddEvidenceForms(state);
   WriteIndexFile(state);
   WriteRankFile(state);
   return std::move(state.Db);
@@ -624,7 +663,17 @@ std::string FormatReport(const Report& r) {
   o << "irregular forms:  " << r.IrregularForms << " items, " << r.FormsThatAreLemmas
     << " of them before the form's own senses of the same part of speech\n";
   o << "lists:            " << r.ListEntries[0] << " noun, " << r.ListEntries[1] << " verb, "
-    << r.ListEntries[2] << " adjective entries; " << r.Stems << " -er/-est stems\n";
+    << r.ListEntries[2] << " adjective entries; " << r.Stems << " -er/-est stems ("
+    << r.ListBytes[0] << ", " << r.ListBytes[1] << ", " << r.ListBytes[2] << " and "
+    << r.ListBytes[3] << " bytes)\n";
+  const FormsAdded& fa = r.EvidenceForms;
+  o << "  from evidence:  " << fa.Entries[0] << " noun, " << fa.Entries[1] << " verb, "
+    << fa.Entries[2] << " adjective entries added; " << fa.StemsRemoved
+    << " stems removed; " << fa.NounsReplaced << " exception-list plurals replaced; "
+    << fa.FormsIndexed << " new forms indexed; " << fa.VerbsSkipped
+    << " verbs left to the rules (a past in -ing); " << fa.KeysShared
+    << " keys left alone (no one form suits all their nouns)\n";
+  if (r.Inflections.Forms) o << FormatCoverage(r.Inflections);
   o << "longest chain:    " << r.LongestChain << " inflection items\n";
   o << "largest bucket:   " << r.LargestBucketName << " (" << r.LargestBucket << " bytes)\n";
   o << "TAVIMOR.IDX:      " << r.IndexSize << " bytes\n";

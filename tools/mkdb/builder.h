@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "database/format.h"
+#include "tools/mkdb/inflection_forms.h"
 #include "tools/mkdb/word_lists_builder.h"
 #include "tools/mkdb/wordnet.h"
 
@@ -27,6 +29,10 @@ struct BuildInputs {
   // WordNet's cntlist.rev (may be empty).
   std::vector<std::pair<int, std::string>> SizedWordLists;
   std::string SenseCounts;
+  std::string InflectionForms;  // data/inflection_forms.tsv
+  // Every word the SCOWL lists know: the evidence for inflected forms (none: only the
+  // curated forms are added and nothing is measured).
+  std::shared_ptr<const FormEvidence> Evidence = std::make_shared<FormEvidence>();
 };
 
 struct DropNote {
@@ -44,6 +50,9 @@ struct Report {
   std::size_t RankedWords = 0;           // keys of TAVIMOR.RNK with a rank above 0
   std::array<std::size_t, 3> ListEntries{};
   std::size_t Stems = 0;
+  std::array<std::uint64_t, 4> ListBytes{};  // noun, verb, adjective lists and ErEstStems
+  FormsAdded EvidenceForms;         // list entries chosen from the evidence
+  InflectionCoverage Inflections;   // how well the lists serve the words of the senses
   // Dropped or changed.
   std::size_t CharactersReplaced = 0;
   std::size_t LinksDropped = 0;
@@ -100,6 +109,7 @@ struct Database {
   std::string DataFile;   // TAVIMOR.DAT bytes
   std::string RankFile;   // TAVIMOR.RNK bytes (ranks_builder.h); not written when empty
   Report Stats;
+  std::shared_ptr<const FormEvidence> Evidence;  // as given in the inputs
 };
 
 // Builds everything in memory. Throws InputError for bad input or limits of the format.

@@ -27,6 +27,11 @@ constexpr const char* kUsage =
     "  --words FILE    common-word list for the -er/-est stems, one word a line; may be\n"
     "                  given more than once (default: Debian's SCOWL english-words and\n"
     "                  american-words of sizes 10 to 50 under /usr/share/dict/scowl)\n"
+    "  --form-words FILE\n"
+    "                  word list that judges inflected forms, one word a line; may be given\n"
+    "                  more than once (default: every SCOWL list of sizes up to 80 under\n"
+    "                  /usr/share/dict/scowl)\n"
+    "  --forms FILE    inflection table (default: data/inflection_forms.tsv, built in)\n"
     "  --verbs FILE    irregular-verb table (default: data/irregular_verbs.tsv, built in)\n"
     "  --direct FILE   direct entries (default: data/direct_entries.txt, built in)\n"
     "  --help          this text\n"
@@ -49,7 +54,8 @@ std::vector<std::string> DefaultWordFiles() {
 int RunMkdb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string wordnet_dir = "/usr/share/wordnet";
   std::vector<std::string> word_files;
-  std::string out_dir, verify_dir, verbs_file, direct_file;
+  std::vector<std::string> evidence_files;
+  std::string out_dir, verify_dir, verbs_file, direct_file, forms_file;
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string& a = args[k];
     auto value = [&](std::string& dst) {
@@ -69,6 +75,11 @@ int RunMkdb(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     } else if (a == "--words") {
       if (!value(v)) return 2;
       word_files.push_back(v);
+    } else if (a == "--form-words") {
+      if (!value(v)) return 2;
+      evidence_files.push_back(v);
+    } else if (a == "--forms") {
+      if (!value(forms_file)) return 2;
     } else if (a == "--out") {
       if (!value(out_dir)) return 2;
     } else if (a == "--verify") {
@@ -108,6 +119,17 @@ int RunMkdb(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                          "package, or give --words FILE)");
     }
     for (const auto& f : word_files) AddWords(ReadFileOrThrow(f), inputs.CommonWords);
+    inputs.InflectionForms = forms_file.empty() ? kEmbeddedInflectionForms : ReadFileOrThrow(forms_file);
+    if (evidence_files.empty()) evidence_files = DefaultEvidenceFiles();
+    {
+      auto evidence = std::make_shared<FormEvidence>();
+      for (const auto& f : evidence_files) {
+        std::set<std::string> words;
+        AddWords(ReadFileOrThrow(f), words);
+        evidence->Words.insert(words.begin(), words.end());
+      }
+      inputs.Evidence = std::move(evidence);
+    }
     const WordNet wn = ReadWordNet(wordnet_dir);
     Database db = BuildDatabase(wn, inputs);
     if (!out_dir.empty()) {
@@ -126,8 +148,10 @@ int RunMkdb(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "tavimor-mkdb: verification of " << verify_dir << " FAILED: "
             << r.DifferenceCount << " differences in " << r.Checks << " checks; the first:\n";
         for (const auto& d : r.Differences) err << "  " << d << "\n";
+        if (r.Inflections.Forms) err << FormatCoverage(r.Inflections);
         return 1;
       }
+      if (r.Inflections.Forms) out << FormatCoverage(r.Inflections);
       out << "tavimor-mkdb: verified " << verify_dir << ": " << r.Checks
           << " checks, no differences (" << static_cast<int>(secs * 100) / 100.0 << " s)\n";
     }

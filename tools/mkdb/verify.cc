@@ -302,6 +302,11 @@ void CheckEntries(VerifyRun& run) {
     std::set<int> own_pos;
     for (const IndexItem& item : entry.Items)
       if (item.Base.empty()) own_pos.insert(item.Pos);
+    // The form's own senses (saw, found, bore) are base forms, whatever item came before.
+    for (int pos : own_pos)
+      c.Check(res.Slots[pos].Inflection == Base, [&] {
+        return key + ": the own " + kPosNames[pos] + " senses are not shown as base forms";
+      });
     for (const IndexItem& item : entry.Items) {
       if (item.Base.empty() || own_pos.count(item.Pos)) continue;
       const PosSenses& got = res.Slots[item.Pos];
@@ -357,6 +362,8 @@ void CheckWordLists(VerifyRun& run) {
       const std::size_t n = j - i;
       const std::string where = std::string(name) + " " + key;
       c.Check(done.insert(key).second, [&] { return where + ": entries not adjacent"; });
+      c.Check(i == 0 || entries[i - 1].Key < key,
+              [&] { return where + ": not in key order (readers search the lists by key)"; });
       c.Check(key.size() >= 2 && key == WordKey(key) &&
                   std::all_of(key.begin(), key.end(), IsKeyLetter),
               [&] { return where + ": key not in key form"; });
@@ -380,7 +387,10 @@ void CheckWordLists(VerifyRun& run) {
       } else {
         bool pairs = n % 2 == 0;
         for (std::size_t e = i; pairs && e + 1 < j; e += 2)
-          pairs = !ends(entries[e].Value, "ST") && ends(entries[e + 1].Value, "ST");
+          pairs = (!ends(entries[e].Value, "ST") && ends(entries[e + 1].Value, "ST")) ||
+                  entries[e].Value == entries[e + 1].Value ||  // better: better, better
+                  (entries[e].Value.rfind("MORE ", 0) == 0 &&
+                   entries[e + 1].Value.rfind("MOST ", 0) == 0);
         c.Check(pairs, [&] { return where + ": not comparative then superlative"; });
       }
       i = j;
@@ -411,6 +421,22 @@ void CheckStems(VerifyRun& run) {
   }
 }
 
+void CheckInflections(VerifyRun& run, VerifyResult& result) {
+  const Database& expected = run.Expected;
+  if (!expected.Evidence || expected.Evidence->Empty()) return;
+  Checker& c = run.Check;
+  result.Inflections = MeasureInflections(CollectSenseWords(run.Wn), *expected.Evidence);
+  const InflectionCoverage& m = result.Inflections;
+  c.Check(m.UnknownShare() < kUnknownFormsGoal, [&] {
+    return "inflected forms unknown to the word lists: " + std::to_string(m.Unknown) + " of " +
+           std::to_string(m.Judged) + ", over the goal";
+  });
+  c.Check(m.WithoutFormShare() < kWithoutFormGoal, [&] {
+    return "words without an inflected form: " + std::to_string(m.WithoutForm) + " of " +
+           std::to_string(m.Forms) + ", over the goal";
+  });
+}
+
 VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
                             const std::string& directory, std::size_t max_listed) {
   VerifyResult result;
@@ -425,6 +451,7 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
   run.Index->CloseIndex();
   CheckWordLists(run);
   CheckStems(run);
+  CheckInflections(run, result);
   return result;
 }
 

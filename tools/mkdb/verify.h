@@ -16,6 +16,7 @@ struct VerifyResult {
   std::vector<std::string> Differences;  // the first ones, at most the limit given
   std::size_t DifferenceCount = 0;       // all of them
   std::size_t Checks = 0;                // lookups, records, links, list entries checked
+  InflectionCoverage Inflections;        // measured on the loaded lists
   bool Ok() const { return DifferenceCount == 0; }
 };
 

@@ -82,5 +82,8 @@ void CheckEntries(VerifyRun& run);
 void CheckWordLists(VerifyRun& run);
 // The loaded stem list is the built one, sorted, of key letters.
 void CheckStems(VerifyRun& run);
+// The inflected forms the loaded lists give every word of every sense, measured into result:
+// forms the evidence does not know and words without a form stay under their goals.
+void CheckInflections(VerifyRun& run, VerifyResult& result);
 
 }  // namespace tavimor::mkdb

@@ -1,0 +1,93 @@
+// The inflected forms that the word lists of the database built from WordNet 3.0 give, class
+// by class: each class of word keeps its right form. Skipped when the database has not been
+// built.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "database/file_stream.h"
+#include "database/index.h"
+#include "morphology/inflection.h"
+
+namespace tavimor {
+namespace {
+
+class RealInflectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string path = std::string(TAVIMOR_TESTDB_DIR) + "/TAVIMOR.IDX";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no WordNet database in " << TAVIMOR_TESTDB_DIR;
+    // Read without taking the file: other test programs may be searching it.
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    index_ = std::make_unique<TIndex>(TAVIMOR_TESTDB_DIR, FileStream::FromBytes(bytes.str()));
+  }
+  void TearDown() override { index_.reset(); }
+
+  std::unique_ptr<TIndex> index_;
+};
+
+std::string FormOf(const std::string& word, InflectionKind kind) {
+  if (kind == Plural) return PluralForm(word);
+  if (kind == Comparative || kind == Superlative) return ComparisonForm(word, kind);
+  return VerbForm(word, kind);
+}
+
+TEST_F(RealInflectionTest, EachClassKeepsItsRightForm) {
+  struct Case {
+    const char* word;
+    InflectionKind kind;
+    const char* form;
+  };
+  const struct {
+    const char* what;
+    std::vector<Case> cases;
+  } classes[] = {
+      {"consonant doubling where English doubles, and not where it does not",
+       {{"scam", PastForm, "scammed"}, {"swan", IngForm, "swanning"},
+        {"whiz", ThirdPerson, "whizzes"}, {"yip", PastForm, "yipped"},
+        {"swop", PastForm, "swopped"}, {"visit", PastForm, "visited"},
+        {"open", PastForm, "opened"}, {"tally", IngForm, "tallying"}}},
+      {"-ee, -oe and -ye verbs before -ing",
+       {{"agree", IngForm, "agreeing"}, {"disagree", IngForm, "disagreeing"},
+        {"hoe", IngForm, "hoeing"}, {"dye", IngForm, "dyeing"}, {"see", IngForm, "seeing"},
+        {"agree", PastForm, "agreed"}}},
+      {"-man compounds",
+       {{"helmsman", Plural, "helmsmen"}, {"bogeyman", Plural, "bogeymen"},
+        {"fieldsman", Plural, "fieldsmen"}, {"steersman", Plural, "steersmen"},
+        {"human", Plural, "humans"}, {"German", Plural, "Germans"},
+        {"shaman", Plural, "shamans"}}},
+      {"nouns already plural or uncountable",
+       {{"scabies", Plural, "scabies"}, {"tidings", Plural, "tidings"},
+        {"credentials", Plural, "credentials"}, {"years", Plural, "years"},
+        {"stomach", Plural, "stomachs"}}},
+      {"abbreviations", {{"ft", Plural, "ft"}, {"kg", Plural, "kg"}}},
+      {"classical plurals",
+       {{"pilus", Plural, "pili"}, {"calyculus", Plural, "calyculi"},
+        {"criterion", Plural, "criteria"}}},
+      {"proper nouns", {{"Lincoln", Plural, "Lincoln"}, {"Paris", Plural, "Paris"}}},
+      {"noun phrases and hyphenated words",
+       {{"fashion plate", Plural, "fashion plates"}, {"ice cream", Plural, "ice creams"},
+        {"man of letters", Plural, "men of letters"},
+        {"point of view", Plural, "points of view"}, {"man-of-war", Plural, "men-of-war"}, {"son-in-law", Plural, "sons-in-law"},
+        {"true cat", Plural, "true cats"}, {"flip-flop", Plural, "flip-flops"},
+        {"flip-flop", PastForm, "flip-flopped"}, {"double-check", ThirdPerson, "double-checks"}}},
+      {"nouns in -ing", {{"beginning", Plural, "beginnings"}, {"meeting", Plural, "meetings"}}},
+      {"comparison",
+       {{"golden", Comparative, "more golden"}, {"complete", Comparative, "more complete"},
+        {"unique", Superlative, "most unique"}, {"tall", Comparative, "taller"},
+        {"happy", Superlative, "happiest"}, {"best", Comparative, "best"},
+        {"better", Superlative, "better"}, {"upper", Comparative, "upper"}}},
+  };
+  for (const auto& cls : classes)
+    for (const Case& c : cls.cases)
+      EXPECT_EQ(FormOf(c.word, c.kind), c.form) << cls.what << ": " << c.word;
+}
+
+}  // namespace
+}  // namespace tavimor
