@@ -23,7 +23,7 @@ fail() { failed=$((failed + 1)); printf 'FAIL  %s\n' "$*"; }
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
   >/dev/null
 cmake --build "$out" -j "$jobs"
-dll=$out/library/Revodiv32Ivu95.dll
+dll=$out/dll/Revodiv32Ivu95.dll
 host=$out/host/tavimor-host.exe
 testhost=$out/tests/wine/tavimor-testhost.exe
 

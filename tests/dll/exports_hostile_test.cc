@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "library/exports.h"
+#include "dll/exports.h"
 #include "library/startup.h"
 #include "library/state.h"
-#include "library_env.h"
+#include "tests/library/library_env.h"
 #include "ui/headless/headless_form.h"
 #include "ui/headless/user_actions.h"
 #include "window/dict_box.h"

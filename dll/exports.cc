@@ -1,4 +1,4 @@
-#include "library/exports.h"
+#include "dll/exports.h"
 
 #include <algorithm>
 #include <cstring>
