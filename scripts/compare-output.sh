@@ -38,7 +38,7 @@ run_mode() {  # side bin db mode_index
   local side=$1 bin=$2 db=$3 m=$4 mode=${modes[$4]} word status
   local dir="$work/$side/$m"
   mkdir -p "$dir/settings" "$dir/db"
-  cp "$db/TAVIMOR.IDX" "$db/TAVIMOR.DAT" "$dir/db/"
+  cp "$db"/TAVIMOR.* "$dir/db/"  # the index, the data file and the word ranks
   local args=(--db "$dir/db")
   [ "$mode" = plain ] || args+=("$mode")
   while IFS= read -r word; do
