@@ -214,6 +214,14 @@ compare_view() {
 import json, sys
 native = json.load(open(sys.argv[1]))
 headless = json.load(open(sys.argv[2]))
+# The host's JSON (version 1) names tabs and parts of speech; the tests' host gives the tab
+# captions and the names of the enabled buttons, as the native window has them.
+captions = {t["name"]: t["caption"] for t in headless.get("tabs", [])}
+headless["tabs"] = [t["caption"] for t in headless.get("tabs", [])]
+headless["tab"] = captions.get(headless.get("tab"))
+buttons = {"noun": "NounButton", "verb": "VerbButton", "adjective": "AdjButton",
+           "adverb": "AdvButton"}
+headless["pos"] = [buttons[p] for p in headless.get("pos", [])]
 bad = [k for k in ("caption", "definition", "tabs", "tab", "list", "pos")
        if native.get(k) != headless.get(k)]
 for k in bad:
