@@ -340,6 +340,23 @@ TEST_F(EndToEndTest, BatchAnswersEveryLineInOneProcess) {
   EXPECT_NE(json.err.find("tavimor: --tab hypernyms: no such tab; the tabs are Synonyms"),
             std::string::npos) << json.err;
 
+  // Each answer of a batch is what a run of its own prints, whatever came before it.
+  const std::vector<std::string> words = {"cat", "cats", "feline", "x", "cst", "cat"};
+  for (const std::vector<std::string>& clicks :
+       {std::vector<std::string>{"--pos", "verb"}, {"--sense", "noun:2", "--tab", "synonyms"},
+        {"--roots-only", "--tab", "hypernyms"}}) {
+    std::string input, expected;
+    for (const std::string& w : words) {
+      input += w + "\n";
+      std::vector<std::string> args = {w, "--json", "--db", Db()};
+      args.insert(args.end(), clicks.begin(), clicks.end());
+      expected += Tavimor(args).out;
+    }
+    std::vector<std::string> args = {"--json", "--db", Db(), "-"};
+    args.insert(args.end(), clicks.begin(), clicks.end());
+    EXPECT_EQ(Tavimor(args, input).out, expected) << clicks[0];
+  }
+
   const Outcome text = Tavimor({"--db", Db(), "-"}, "feline\ncat");
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("Words (1):\n  felid\n\nTavimor - 'cat'\n"), std::string::npos)
