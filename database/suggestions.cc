@@ -1,17 +1,11 @@
 #include "database/suggestions.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <optional>
-
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "database/coding.h"
 #include "database/dict_data.h"
@@ -144,26 +138,16 @@ int SpellingDistance(std::string_view typed, std::string_view word, int limit) {
 
 namespace {
 
-// The whole of a file, or nullopt when it cannot be read.
+// The whole of a file, or nullopt when it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
+  try {
+    const std::unique_ptr<FileStream> file = FileStream::OpenRead(path);
+    std::string bytes(static_cast<std::size_t>(file->Size()), '\0');
+    file->ReadExact(bytes.data(), bytes.size());
+    return bytes;
+  } catch (const std::exception&) {
+    return std::nullopt;
   }
-  ::close(fd);
-  return bytes;
 }
 
 // The keys of every bucket of the index, in key order, as the lines of a rank file (rank 0).
