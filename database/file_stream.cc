@@ -38,6 +38,7 @@ class MemoryStream final : public FileStream {
   explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
 
   std::uint64_t Size() const override { return bytes_.size(); }
+  std::optional<FileIdentity> Identity() const override { return std::nullopt; }
 
   void Seek(std::uint64_t position) override {
     if (position > bytes_.size())
@@ -62,16 +63,16 @@ class MemoryStream final : public FileStream {
 
 #ifdef _WIN32
 
-// Opened without sharing, so that every other open of the file fails while this one lives.
 class Win32FileStream final : public FileStream {
  public:
-  Win32FileStream(HANDLE handle, std::string path, std::uint64_t size)
-      : handle_(handle), path_(std::move(path)), size_(size) {}
+  Win32FileStream(HANDLE handle, std::string path, FileIdentity identity)
+      : handle_(handle), path_(std::move(path)), size_(identity.Size), identity_(identity) {}
   ~Win32FileStream() override { CloseHandle(handle_); }
   Win32FileStream(const Win32FileStream&) = delete;
   Win32FileStream& operator=(const Win32FileStream&) = delete;
 
   std::uint64_t Size() const override { return size_; }
+  std::optional<FileIdentity> Identity() const override { return identity_; }
 
   void Seek(std::uint64_t position) override {
     if (position > size_)
@@ -101,6 +102,7 @@ class Win32FileStream final : public FileStream {
   HANDLE handle_;
   std::string path_;
   std::uint64_t size_;
+  FileIdentity identity_;
 };
 
 #else
@@ -121,12 +123,12 @@ class PosixMappedFile final : public MappedFile {
   std::uint64_t size_;
 };
 
-// Holds an exclusive advisory lock for its lifetime, so that a second open of the same file
-// through this class fails, as it does on Windows without sharing.
+// Holds a shared advisory lock for its lifetime: other readers share it, a program that locks
+// the file exclusively to write it waits until the readers are done, and they for it.
 class PosixFileStream final : public FileStream {
  public:
-  PosixFileStream(int fd, std::string path, std::uint64_t size)
-      : fd_(fd), path_(std::move(path)), size_(size) {}
+  PosixFileStream(int fd, std::string path, FileIdentity identity)
+      : fd_(fd), path_(std::move(path)), size_(identity.Size), identity_(identity) {}
   ~PosixFileStream() override {
     // Closing releases the lock, unless a mapping of the file still holds the open file: the
     // lock belongs to that, so it is given up first.
@@ -137,6 +139,7 @@ class PosixFileStream final : public FileStream {
   PosixFileStream& operator=(const PosixFileStream&) = delete;
 
   std::uint64_t Size() const override { return size_; }
+  std::optional<FileIdentity> Identity() const override { return identity_; }
 
   // The position is kept here and every read names it (pread): a seek and a read cost one
   // system call instead of two, and a search makes dozens of them.
@@ -176,6 +179,7 @@ class PosixFileStream final : public FileStream {
   int fd_;
   std::string path_;
   std::uint64_t size_;
+  FileIdentity identity_;
   std::uint64_t position_ = 0;
   bool mapped_ = false;
 };
@@ -186,60 +190,102 @@ class PosixFileStream final : public FileStream {
 
 namespace {
 
-std::unique_ptr<FileStream> Open(const std::string& path, std::optional<std::uint64_t> known_size) {
+[[noreturn]] void OpenFailed(const std::string& path, const std::string& why) {
+  throw FileOpenError("Cannot open file " + path + " (" + why + ")");
+}
+
+// Tries again every few milliseconds while another program holds the file exclusively, for at
+// most kFileBusyWaitMs in all. try_once returns true when there is no point in trying again
+// (it succeeded, or failed for another reason).
+template <typename Try>
+void WithBusyWait(Try try_once) {
+  constexpr int kStepMs = 5;
+  for (int waited = 0; !try_once() && waited < kFileBusyWaitMs; waited += kStepMs) {
 #ifdef _WIN32
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    std::string why = "cannot open";
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-      why = "file not found";
-    else if (error == ERROR_SHARING_VIOLATION)
-      why = "file is in use";
-    else if (error == ERROR_ACCESS_DENIED)
-      why = "access denied";
-    throw FileOpenError("Cannot open file " + path + " (" + why + ")");
-  }
-  if (known_size) return std::make_unique<Win32FileStream>(handle, path, *known_size);
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(handle, &size)) {
-    CloseHandle(handle);
-    throw FileOpenError("Cannot open file " + path + " (size unknown)");
-  }
-  return std::make_unique<Win32FileStream>(handle, path, static_cast<std::uint64_t>(size.QuadPart));
+    Sleep(kStepMs);
 #else
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const int error = errno;
-    throw FileOpenError("Cannot open file " + path + " (" + std::strerror(error) + ")");
+    ::usleep(kStepMs * 1000);
+#endif
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
+}
+
+#ifdef _WIN32
+
+std::unique_ptr<FileStream> Open(const std::string& path) {
+  // Shared for reading, and for deleting so that the builder can rename a new file over this
+  // one while it is read.
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  DWORD error = 0;
+  WithBusyWait([&] {
+    handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return true;
+    error = GetLastError();
+    return error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION;
+  });
+  if (handle == INVALID_HANDLE_VALUE) {
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+      OpenFailed(path, "file not found");
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+      OpenFailed(path, "file is in use");
+    if (error == ERROR_ACCESS_DENIED) OpenFailed(path, "access denied");
+    OpenFailed(path, "cannot open");
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    CloseHandle(handle);
+    OpenFailed(path, "not a regular file");
+  }
+  FileIdentity identity;
+  identity.Device = info.dwVolumeSerialNumber;
+  identity.File = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  identity.Size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  identity.Modified = static_cast<std::int64_t>(
+      (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+      info.ftLastWriteTime.dwLowDateTime);
+  return std::make_unique<Win32FileStream>(handle, path, identity);
+}
+
+#else
+
+std::unique_ptr<FileStream> Open(const std::string& path) {
+  // Without blocking: the open of a FIFO would otherwise wait for a writer that may never come.
+  // Reads of a regular file never block anyway, so the flag can stay.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) OpenFailed(path, std::strerror(errno));
+  int error = 0;
+  bool locked = false;
+  WithBusyWait([&] {
+    locked = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    if (locked) return true;
+    error = errno;
+    return error != EWOULDBLOCK && error != EINTR;
+  });
+  if (!locked) {
     ::close(fd);
-    if (error == EWOULDBLOCK) throw FileOpenError("Cannot open file " + path + " (file is in use)");
-    throw FileOpenError("Cannot open file " + path + " (" + std::strerror(error) + ")");
+    OpenFailed(path, error == EWOULDBLOCK ? "file is in use" : std::strerror(error));
   }
-  if (known_size) return std::make_unique<PosixFileStream>(fd, path, *known_size);
+  // Sized once the lock is held, so that a writer that held the file has finished.
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw FileOpenError("Cannot open file " + path + " (not a regular file)");
+    OpenFailed(path, "not a regular file");
   }
-  return std::make_unique<PosixFileStream>(fd, path, static_cast<std::uint64_t>(info.st_size));
-#endif
+  FileIdentity identity;
+  identity.Device = static_cast<std::uint64_t>(info.st_dev);
+  identity.File = static_cast<std::uint64_t>(info.st_ino);
+  identity.Size = static_cast<std::uint64_t>(info.st_size);
+  identity.Modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                      info.st_mtim.tv_nsec;
+  return std::make_unique<PosixFileStream>(fd, path, identity);
 }
+
+#endif
 
 }  // namespace
 
-std::unique_ptr<FileStream> FileStream::OpenRead(const std::string& path) {
-  return Open(path, std::nullopt);
-}
-
-std::unique_ptr<FileStream> FileStream::OpenRead(const std::string& path,
-                                                 std::uint64_t known_size) {
-  return Open(path, known_size);
-}
+std::unique_ptr<FileStream> FileStream::OpenRead(const std::string& path) { return Open(path); }
 
 std::unique_ptr<FileStream> FileStream::FromBytes(std::string bytes) {
   return std::make_unique<MemoryStream>(std::move(bytes));

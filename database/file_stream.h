@@ -1,10 +1,14 @@
-// A read-only file stream that holds its file exclusively: while it is open, other opens of
-// the same file through this class fail (Windows: no sharing; POSIX: an exclusive lock).
+// A read-only stream on a database file. Any number of streams, in this process and in others,
+// may read the same file at once (Windows: shared for reading; POSIX: a shared lock). Nothing
+// writes the database files in place: the builder replaces a file by renaming a finished one
+// over it, and an open stream keeps reading the file it opened, whole. A program that holds the
+// file exclusively (a writer) is waited for briefly, then the open fails naming the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tavimor {
@@ -20,17 +24,31 @@ class MappedFile {
   virtual void Seal() = 0;
 };
 
+// What tells one file apart from another put in its place: the file system's number of the
+// file, its size and the time it was last written.
+struct FileIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t File = 0;
+  std::uint64_t Size = 0;
+  std::int64_t Modified = 0;
+  bool operator==(const FileIdentity& other) const {
+    return Device == other.Device && File == other.File && Size == other.Size &&
+           Modified == other.Modified;
+  }
+  bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+// How long an open waits for a program that holds the file exclusively.
+inline constexpr int kFileBusyWaitMs = 1000;
+
 class FileStream {
  public:
   virtual ~FileStream() = default;
   // Opens path for reading; raises FileOpenError with a message naming the file, also for a
-  // path that names no regular file.
+  // path that names no regular file (a directory, a device, a FIFO: the open never blocks on
+  // one) and for a file that another program holds exclusively for longer than
+  // kFileBusyWaitMs.
   static std::unique_ptr<FileStream> OpenRead(const std::string& path);
-  // The same for a file whose size the caller learned when it opened it before (the index,
-  // opened anew for every search): the system is not asked for the file's size and type again,
-  // which saves a call per open. Should the file have changed since, reading it fails with
-  // StreamReadError where a fresh OpenRead would have failed to open it.
-  static std::unique_ptr<FileStream> OpenRead(const std::string& path, std::uint64_t known_size);
   // A stream over bytes in memory (tests, fuzzing).
   static std::unique_ptr<FileStream> FromBytes(std::string bytes);
   // The reads of files (system calls) that the streams of this process made so far; for tests
@@ -38,6 +56,8 @@ class FileStream {
   static std::uint64_t FileReadsMade();
 
   virtual std::uint64_t Size() const = 0;
+  // The identity of the open file; nullopt for a stream over bytes in memory.
+  virtual std::optional<FileIdentity> Identity() const = 0;
   // Raises StreamReadError when the position lies past the end.
   virtual void Seek(std::uint64_t position) = 0;
   // Reads exactly count bytes or raises StreamReadError.

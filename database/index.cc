@@ -162,22 +162,40 @@ TIndex::TIndex(std::string directory, std::unique_ptr<FileStream> stream)
   // Held here so that it is released on every way out of the constructor.
   const std::unique_ptr<FileStream> in = std::move(stream);
   if (!in) throw StreamReadError("No stream on " + IndexPath());
-  const std::uint64_t size = in->Size();
-  file_size_ = size;
-  layout_ = ReadLayout(*in, size, IndexPath());
-  if (size < layout_.ListsEnd())
+  Load(*in);
+}
+
+void TIndex::Load(FileStream& in) {
+  const std::uint64_t size = in.Size();
+  const DatabaseLayout layout = ReadLayout(in, size, IndexPath());
+  if (size < layout.ListsEnd())
     throw FormatError("The index file " + IndexPath() + " is damaged: it is shorter (" +
                       std::to_string(size) + " bytes) than its layout (" +
-                      std::to_string(layout_.ListsEnd()) + " bytes)");
+                      std::to_string(layout.ListsEnd()) + " bytes)");
 
+  // Only a file that loads whole changes the index: until then the old tables stay.
+  const DatabaseLayout old_layout = layout_;
+  const std::string_view old_table = prefix_table_;
+  const std::shared_ptr<const void> old_storage = storage_;
+  const std::shared_ptr<const WordLists> old_lists = lists_;
+  layout_ = layout;
   // A file with a layout trailer comes from tools/mkdb, which writes its lists in key order;
   // the order of the lists of the classic files is not relied on.
   const bool sorted = !(layout_ == kClassicLayout);
-  if (std::unique_ptr<MappedFile> mapped = in->Map()) {
-    LoadMapped(std::move(mapped), sorted);
-  } else {
-    LoadRead(*in, sorted);
+  try {
+    if (std::unique_ptr<MappedFile> mapped = in.Map()) {
+      LoadMapped(std::move(mapped), sorted);
+    } else {
+      LoadRead(in, sorted);
+    }
+  } catch (...) {
+    layout_ = old_layout;
+    prefix_table_ = old_table;
+    storage_ = old_storage;
+    lists_ = old_lists;
+    throw;
   }
+  identity_ = in.Identity();
   InstallWordLists(lists_);
 }
 
@@ -253,8 +271,12 @@ std::string TIndex::IndexPath() const {
 
 void TIndex::OpenIndex() {
   CloseIndex();
-  // The file was sized and checked when this index was made from it.
-  stream_ = FileStream::OpenRead(IndexPath(), file_size_);
+  std::unique_ptr<FileStream> stream = FileStream::OpenRead(IndexPath());
+  // The builder replaces the database by renaming new files over the old ones. A search then
+  // reads the new file's buckets with the new file's own table and lists, never the buckets of
+  // one file through the table of another.
+  if (stream->Identity() != identity_) Load(*stream);
+  stream_ = std::move(stream);
 }
 
 void TIndex::OpenIndexFrom(std::unique_ptr<FileStream> stream) {

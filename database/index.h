@@ -59,7 +59,11 @@ class TIndex {
   TIndex(const TIndex&) = delete;
   TIndex& operator=(const TIndex&) = delete;
 
-  void OpenIndex();   // opens directory + separator + kIndexFileName; raises FileOpenError
+  // Opens directory + separator + kIndexFileName; raises FileOpenError. When the file is no
+  // longer the one this index was loaded from (the database was rebuilt and replaced), its
+  // table and lists are loaded anew first; FormatError or StreamReadError if that fails, and
+  // the index stays as it was.
+  void OpenIndex();
   void CloseIndex();  // safe after a failed OpenIndex
 
   // Looks a word up and fills the slots of result that its entry, its inflection items or
@@ -109,11 +113,14 @@ class TIndex {
   // The prefix table and the word lists, from the mapped file or read from the stream.
   void LoadMapped(std::unique_ptr<MappedFile> mapped, bool sorted);
   void LoadRead(FileStream& in, bool sorted);
+  // Reads the layout, the prefix table and the word lists from in, and installs the lists; on
+  // a failure nothing changes.
+  void Load(FileStream& in);
   std::uint32_t PrefixEntry(int bucket) const;
   std::string IndexPath() const;
 
   std::string directory_;
-  std::uint64_t file_size_ = 0;              // of TAVIMOR.IDX when this index was made
+  std::optional<FileIdentity> identity_;     // of the TAVIMOR.IDX the tables came from
   DatabaseLayout layout_ = kClassicLayout;
   std::string_view prefix_table_;            // kPrefixTableSize bytes, in storage_
   std::shared_ptr<const void> storage_;      // the mapped file, or the table read from it

@@ -47,8 +47,9 @@ TEST(ReadItemTest, WordsLinksAndGloss) {
   EXPECT_FALSE(item->HasRelation[kHypernym]);  // set only by SetLinksFrom
   EXPECT_EQ(data.RecordReads(), 1u);
 
-  // The data file is held exclusively while it is open.
-  EXPECT_THROW(TDictData again(dir.File("TAVIMOR.DAT")), FileOpenError);
+  // Another search reads the data file at the same time.
+  TDictData again(dir.File("TAVIMOR.DAT"));
+  EXPECT_EQ(again.ReadItem(db.Layout().PosSectionStart[0] + offset)->Words, item->Words);
 }
 
 TEST(ReadItemTest, PlainRecordsAndTextCodes) {

@@ -156,7 +156,7 @@ TEST(TruncatedDataTest, EveryCutOfARecordIsRefused) {
 }
 
 // A missing data file and one held by another open are refused with the file's name.
-TEST(DataFileOpenTest, MissingOrLockedIsAFileOpenErrorNamingTheFile) {
+TEST(DataFileOpenTest, MissingIsAFileOpenErrorNamingTheFileAndReadersShare) {
   fixture::TempDir dir;
   const std::string path = dir.File("TAVIMOR.DAT");
   try {
@@ -166,20 +166,14 @@ TEST(DataFileOpenTest, MissingOrLockedIsAFileOpenErrorNamingTheFile) {
     EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
   }
   fixture::WriteFileBytes(path, fixture::EncodeRecord({{"cat"}, {}, "feline", true}));
-  {
-    TDictData first(path);
-    try {
-      TDictData second(path);
-      ADD_FAILURE() << "a locked file was opened twice";
-    } catch (const FileOpenError& e) {
-      EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
-    }
-  }
-  EXPECT_EQ(TDictData(path).ReadItem(0)->Gloss, "feline");  // released with the first
+  TDictData first(path);
+  TDictData second(path);
+  EXPECT_EQ(first.ReadItem(0)->Gloss, "feline");
+  EXPECT_EQ(second.ReadItem(0)->Gloss, "feline");
 }
 
-// Another program holding the data file locked (an exclusive lock taken by another process):
-// the open fails with "in use" until that program lets go.
+// Another program holding the data file locked (an exclusive lock taken by another process)
+// for longer than the brief wait: the open fails with "in use" until that program lets go.
 TEST(DataFileOpenTest, AFileLockedByAnotherProcessIsInUse) {
   fixture::TempDir dir;
   const std::string path = dir.File("TAVIMOR.DAT");

@@ -2,6 +2,8 @@
 // search state of OpenIndex and CloseIndex.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "database/errors.h"
 #include "database/index.h"
 #include "morphology/word_lists.h"
@@ -201,17 +203,19 @@ TEST(IndexLoadTest, RefusesAnIndexShorterThanItsLayout) {
   EXPECT_EQ(LoadError(std::string(kClassicLayout.ListsEnd(), '\0')), "");
 }
 
-TEST(IndexLoadTest, OpenIndexHoldsTheFileUntilCloseIndex) {
+TEST(IndexLoadTest, OpenIndexSharesTheFileUntilCloseIndex) {
   TempDir dir;
   SmallDb().WriteTo(dir.Path());
   auto index = fixture::LoadIndex(dir.Path());
+  auto other = fixture::LoadIndex(dir.Path());
   EXPECT_FALSE(index->IsOpen());
   index->OpenIndex();
   EXPECT_TRUE(index->IsOpen());
-  EXPECT_THROW(FileStream::OpenRead(dir.File("TAVIMOR.IDX")), FileOpenError);
+  other->OpenIndex();  // another search reads the file at the same time
+  EXPECT_TRUE(Found(*other, "cat"));
+  EXPECT_TRUE(Found(*index, "cat"));
   index->CloseIndex();
   EXPECT_FALSE(index->IsOpen());
-  EXPECT_NO_THROW(FileStream::OpenRead(dir.File("TAVIMOR.IDX")));
   index->CloseIndex();  // twice is harmless
 }
 
@@ -219,12 +223,48 @@ TEST(IndexLoadTest, FailedOpenIndexThenCloseIndex) {
   TempDir dir;
   SmallDb().WriteTo(dir.Path());
   auto index = fixture::LoadIndex(dir.Path());
-  auto holder = FileStream::OpenRead(dir.File("TAVIMOR.IDX"));
+  const std::string bytes = fixture::ReadFileBytes(dir.File("TAVIMOR.IDX"));
+  std::filesystem::remove(dir.File("TAVIMOR.IDX"));
   EXPECT_THROW(index->OpenIndex(), FileOpenError);
   EXPECT_NO_THROW(index->CloseIndex());
-  holder.reset();
+  EXPECT_FALSE(index->IsOpen());
+  fixture::WriteFileBytes(dir.File("TAVIMOR.IDX"), bytes);
   index->OpenIndex();
   EXPECT_TRUE(Found(*index, "cat"));
+}
+
+// The builder renames a new index over the old one between two searches: the next search
+// reads the new file with the new file's own table and lists. A replacement that cannot be
+// loaded fails the search and leaves the index as it was.
+TEST(IndexLoadTest, AnIndexReplacedBetweenSearchesIsReadWithItsOwnTables) {
+  TempDir dir, build;
+  SmallDb().WriteTo(dir.Path());
+  auto index = fixture::LoadIndex(dir.Path());
+  index->OpenIndex();
+  EXPECT_TRUE(Found(*index, "cat"));
+  EXPECT_FALSE(Found(*index, "dog"));
+  index->CloseIndex();
+
+  FixtureDb rebuilt;
+  rebuilt.AddEntry("DOG", fixture::Senses('n', {0x000030}));
+  rebuilt.AddEntry("DOGGY", fixture::Senses('n', {0x000031}));
+  rebuilt.AddIrregular(IrregularList::Verb, "GO", "WENT");
+  rebuilt.WriteTo(build.Path());
+  std::filesystem::rename(build.File("TAVIMOR.IDX"), dir.File("TAVIMOR.IDX"));
+  index->OpenIndex();
+  EXPECT_TRUE(Found(*index, "dog"));
+  EXPECT_TRUE(Found(*index, "doggy"));
+  EXPECT_FALSE(Found(*index, "cat"));
+  EXPECT_EQ(index->Layout(), rebuilt.Layout());
+  EXPECT_EQ(ActiveWordLists().List(IrregularList::Verb), ";GO\tWENT;");
+  index->CloseIndex();
+
+  fixture::WriteFileBytes(build.File("TAVIMOR.IDX"), "damaged");
+  std::filesystem::rename(build.File("TAVIMOR.IDX"), dir.File("TAVIMOR.IDX"));
+  EXPECT_THROW(index->OpenIndex(), FormatError);
+  EXPECT_FALSE(index->IsOpen());
+  EXPECT_EQ(index->Layout(), rebuilt.Layout());
+  EXPECT_EQ(ActiveWordLists().List(IrregularList::Verb), ";GO\tWENT;");
 }
 
 TEST(IndexLoadTest, LookupNeedsAnOpenSearchOnlyToReadABucket) {

@@ -1,4 +1,4 @@
-// Start-up over an index file that is damaged or held by another open: the load fails with a
+// Start-up over an index file that is damaged or held exclusively by another program: the load fails with a
 // failure that names the file (the DLL shows it in a message box, the command-line host prints
 // it), and nothing of a partial start-up stays behind.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "library/startup.h"
 #include "library/state.h"
 #include "library_env.h"
+#include "tests/support/lock_holder.h"
 
 namespace tavimor::testing {
 namespace {
@@ -64,10 +65,19 @@ TEST_F(StartupFilesTest, ADamagedOrCutIndexFailsTheLoadWithItsName) {
   }
 }
 
-TEST_F(StartupFilesTest, AnIndexHeldByAnotherOpenFailsTheLoad) {
+// Other readers share the file; a program that holds it exclusively for longer than the brief
+// wait fails the load with the file's name.
+TEST_F(StartupFilesTest, OnlyAnIndexHeldExclusivelyByAnotherProgramFailsTheLoad) {
   WriteDatabase(HostDirectory());
   {
-    const auto held = FileStream::OpenRead(IndexPath());
+    const auto reader = FileStream::OpenRead(IndexPath());
+    fixture::LockHolder other_reader(IndexPath(), LOCK_SH);
+    ASSERT_TRUE(other_reader.Locked());
+    EXPECT_EQ(StartupFailure(), "");
+  }
+  {
+    fixture::LockHolder writer(IndexPath(), LOCK_EX);
+    ASSERT_TRUE(writer.Locked());
     const std::string message = StartupFailure();
     EXPECT_NE(message.find(IndexPath()), std::string::npos) << message;
     EXPECT_NE(message.find("in use"), std::string::npos) << message;

@@ -6,6 +6,7 @@
 
 #include "database/file_stream.h"
 #include "library/state.h"
+#include "tests/support/lock_holder.h"
 #include "tests/window/window_env.h"
 
 namespace tavimor::window_test {
@@ -129,10 +130,11 @@ TEST_F(WindowTest, ARefusedSearchEndsTheSenseSelection) {
 
 // ---- Files --------------------------------------------------------------------------------
 
-TEST_F(HardeningTest, AnIndexLockedByAnotherOpenIsReported) {
+TEST_F(HardeningTest, AnIndexLockedByAnotherProgramIsReported) {
   TDictBox& box = NewWindow();
   {
-    const auto held = FileStream::OpenRead(File(kIndexFileName));
+    fixture::LockHolder held(File(kIndexFileName), LOCK_EX);
+    ASSERT_TRUE(held.Locked());
     ASSERT_TRUE(Search(box, "cat"));
     ExpectOneErrorNaming("TAVIMOR.IDX");
     EXPECT_EQ(box.DefBox->Text(), "");
@@ -142,10 +144,11 @@ TEST_F(HardeningTest, AnIndexLockedByAnotherOpenIsReported) {
   EXPECT_EQ(box.DefBox->Text(), CatText());
 }
 
-TEST_F(HardeningTest, ADataFileLockedByAnotherOpenIsReportedAndTheIndexClosed) {
+TEST_F(HardeningTest, ADataFileLockedByAnotherProgramIsReportedAndTheIndexClosed) {
   TDictBox& box = NewWindow();
   {
-    const auto held = FileStream::OpenRead(File(kDataFileName));
+    fixture::LockHolder held(File(kDataFileName), LOCK_EX);
+    ASSERT_TRUE(held.Locked());
     ASSERT_TRUE(Search(box, "cat"));
     ExpectOneErrorNaming("TAVIMOR.DAT");
     EXPECT_FALSE(Library().TheIndex->IsOpen());
@@ -172,6 +175,25 @@ TEST_F(HardeningTest, ADataFileCutMidRecordIsReported) {
   EXPECT_FALSE(Library().TheIndex->IsOpen());
   EXPECT_NO_THROW(TDictData{Library().DataFilePath});  // released
   EXPECT_FALSE(box.Updating);
+}
+
+// The builder renames a new database over the old one between two searches: the next search
+// reads the new files whole, with the new index's own table.
+TEST_F(HardeningTest, ADatabaseRebuiltBetweenSearchesIsReadWhole) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "cat"));
+  EXPECT_EQ(box.DefBox->Text(), CatText());
+  fixture::FixtureDb rebuilt;
+  const auto cat = rebuilt.AddRecord(0, {{"cat", "moggy"}, {}, "a rebuilt cat"});
+  rebuilt.AddEntry("CAT", fixture::Senses('n', {cat}));
+  fixture::TempDir build;
+  rebuilt.WriteTo(build.Path());
+  for (const char* name : {kDataFileName, kIndexFileName})
+    std::filesystem::rename(build.File(name), File(name));
+  ASSERT_TRUE(Search(box, "cat"));
+  EXPECT_THAT(MessageBoxes(), IsEmpty());
+  EXPECT_NE(box.DefBox->Text().find("a rebuilt cat"), std::string::npos) << box.DefBox->Text();
+  EXPECT_EQ(Items(*box.Synonyms), (std::vector<std::string>{"moggy"}));
 }
 
 // The index replaced by a shorter file after start-up: the bucket of the word now lies past the
