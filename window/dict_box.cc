@@ -757,7 +757,9 @@ void TDictBox::KeySelectSense(int key, ui::ShiftState shift, bool& handled) {
     return;
   }
   if (key == ui::keys::Enter) {
+    // Consumed, so that the box does not move its caret after the selection was made.
     SelectSenseAtCaret();
+    handled = true;
     return;
   }
   const bool arrow = key == ui::keys::Left || key == ui::keys::Right || key == ui::keys::Up ||

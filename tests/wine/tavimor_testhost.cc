@@ -1038,6 +1038,169 @@ Scenario LayoutScenario() {
           }};
 }
 
+// The selection of the definition box as [start, end).
+std::pair<int, int> SelectionOf(HWND memo) {
+  DWORD start = 0, end = 0;
+  SendMessageA(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+std::string SelectionText(HWND memo) {
+  auto [start, end] = SelectionOf(memo);
+  return std::to_string(start) + ".." + std::to_string(end);
+}
+
+// The user moves with Tab from the list through the definition box to Close, clicks a word and
+// presses Alt+C: Tab selects nothing in the definition box, and the host gets the word.
+Scenario TabCopyScenario() {
+  static std::string chosen;
+  return {[] {
+            ModalResult r = CallModal(g_word.c_str(), true);
+            Check("Copy ends the call with 1", r.result == 1, "result " + std::to_string(r.result));
+            CheckEqual("the buffer holds the clicked word", r.word, chosen);
+          },
+          [] {
+            HWND form = WaitForWindow("DictBox");
+            if (!form) return;
+            Lookup w = Parts(form);
+            std::vector<std::string> items = ListItems(w.list);
+            if (items.size() < 2) return Check("the list has words", false);
+            Check("the list has the focus", FocusOfMain() == w.list);
+            PostKey(FocusOfMain(), VK_TAB);
+            Check("Tab moves to the definition box", FocusOfMain() == w.memo);
+            auto [start, end] = SelectionOf(w.memo);
+            Check("Tab selects nothing in the definition box", start == end, SelectionText(w.memo));
+            Check("and leaves the caret at its start", start == 0, SelectionText(w.memo));
+            Check("Copy stays disabled", !IsWindowEnabled(w.copy));
+            PostKey(FocusOfMain(), VK_TAB);
+            Check("Tab moves on to Close", FocusOfMain() == w.close);
+            chosen = items[1];
+            ClickListItem(w.list, 1);
+            Check("a click on a word enables Copy", IsWindowEnabled(w.copy) != FALSE);
+            PostKey(FocusOfMain(), 'C', /*alt=*/true);
+            if (IsWindow(form)) ClickButton(w.close);
+          }};
+}
+
+// Enter on the text of a sense line selects the sense and keeps its whole line highlighted.
+Scenario EnterSenseScenario() {
+  return {[] { CallModal(g_word.c_str(), true); },
+          [] {
+            HWND form = WaitForWindow("DictBox");
+            if (!form) return;
+            Lookup w = Parts(form);
+            std::string text = TextOf(w.memo);
+            std::size_t verbs = text.find("\r\nVerb:");
+            std::size_t line = verbs == std::string::npos ? verbs : text.find("\r\n 2. ", verbs + 2);
+            if (line == std::string::npos) return Check("walk has a second verb sense", false);
+            const int start = static_cast<int>(line + 2);
+            std::size_t cr = text.find('\r', static_cast<std::size_t>(start));
+            const int end = static_cast<int>(cr == std::string::npos ? text.size() : cr);
+            // A click on the definition's text (past the number) puts the caret there.
+            int line_number = static_cast<int>(SendMessageA(w.memo, EM_LINEFROMCHAR, start, 0));
+            int first = static_cast<int>(SendMessageA(w.memo, EM_GETFIRSTVISIBLELINE, 0, 0));
+            SendMessageA(w.memo, EM_LINESCROLL, 0, line_number - first);
+            LRESULT at = SendMessageA(w.memo, EM_POSFROMCHAR, start + 8, 0);
+            PostClick(w.memo, LOWORD(at) + 1, HIWORD(at) + 4);
+            auto clicked = SelectionOf(w.memo);
+            Check("the click puts the caret in the sense line",
+                  clicked.first == clicked.second && clicked.first > start && clicked.first < end,
+                  SelectionText(w.memo));
+            std::vector<std::string> before = ListItems(w.list);
+            PostKey(w.memo, VK_RETURN);
+            auto selected = SelectionOf(w.memo);
+            Check("Enter highlights the sense's whole line",
+                  selected.first == start && selected.second == end,
+                  SelectionText(w.memo) + ", want " + std::to_string(start) + ".." +
+                      std::to_string(end));
+            Check("Enter selects the sense: the list shows its words", ListItems(w.list) != before);
+            CheckEqual("the caption stays", TextOf(form), "Tavimor - '" + g_word + "'");
+            ClickButton(w.close);
+          }};
+}
+
+DWORD WINAPI RunJob(void* job) {
+  (*static_cast<std::function<void()>*>(job))();
+  return 0;
+}
+
+// A host that loads the library, calls it, frees it and ends the thread, again and again, on a
+// worker thread and on its main thread. Each real load runs start-up (which stores the
+// database's directory in a settings file removed before the load), each real unload runs
+// shutdown (which unregisters the window classes); a load while loaded runs neither.
+Scenario LoadPatternScenario() {
+  return {[] {
+            char windows[MAX_PATH] = "";
+            GetWindowsDirectoryA(windows, sizeof windows);
+            const std::string ini = std::string(windows) + "\\KPZ.INI";
+            const int rounds = std::atoi(Arg("--rounds", "100").c_str());
+            struct Round {
+              std::string failure;
+            };
+            auto one_round = [&ini](Round& r) {
+              DeleteFileA(ini.c_str());
+              HMODULE dll = LoadLibraryA("Revodiv32Ivu95.dll");
+              if (!dll) return void(r.failure = "load failed");
+              if (SettingsOnDisk()["Directory"].empty())
+                return void(r.failure = "start-up did not run at the load");
+              DeleteFileA(ini.c_str());
+              HMODULE again = LoadLibraryA("Revodiv32Ivu95.dll");
+              if (again != dll || !SettingsOnDisk().empty())
+                r.failure = "a second load of the loaded library ran start-up";
+              FreeLibrary(again);
+              if (GetModuleHandleA("Revodiv32Ivu95.dll") != dll)
+                r.failure = "one free of two loads unloaded the library";
+              auto show_fn = reinterpret_cast<ShowTavimorFn>(
+                  reinterpret_cast<void*>(GetProcAddress(dll, "ShowTavimor")));
+              HWND form = show_fn ? reinterpret_cast<HWND>(show_fn("walk", 0)) : nullptr;
+              if (!form || TextOf(form) != "Tavimor - 'walk'") r.failure = "the call failed";
+              if (form) PostMessageA(form, WM_SYSCOMMAND, SC_CLOSE, 0);
+              for (int waited = 0; form && IsWindow(form) && waited < 5000; waited += 10) {
+                MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                  TranslateMessage(&msg);
+                  DispatchMessageA(&msg);
+                }
+                Sleep(10);
+              }
+              if (form && IsWindow(form)) r.failure = "the window was not freed";
+              WNDCLASSEXA info{};
+              info.cbSize = sizeof info;
+              const bool registered = GetClassInfoExA(dll, "DictBox", &info) != FALSE;
+              if (!registered) r.failure = "the window class was not registered";
+              FreeLibrary(dll);
+              if (GetModuleHandleA("Revodiv32Ivu95.dll") != nullptr)
+                return void(r.failure = "FreeLibrary did not unload the library");
+              if (GetClassInfoExA(dll, "DictBox", &info)) r.failure = "shutdown did not run";
+            };
+            for (const char* where : {"worker", "main"}) {
+              std::string first_failure;
+              int failed = 0;
+              for (int i = 0; i < rounds; ++i) {
+                Round r;
+                if (std::string(where) == "worker") {
+                  std::function<void()> job = [&] { one_round(r); };
+                  HANDLE thread = CreateThread(nullptr, 0, RunJob, &job, 0, nullptr);
+                  if (!thread || WaitForSingleObject(thread, 20000) != WAIT_OBJECT_0)
+                    r.failure = "the worker thread did not end";
+                  if (thread) CloseHandle(thread);
+                } else {
+                  one_round(r);
+                }
+                if (!r.failure.empty()) {
+                  if (failed++ == 0) first_failure = "round " + std::to_string(i + 1) + ": " + r.failure;
+                }
+              }
+              Check(std::to_string(rounds) + " rounds of load, call, free on the " + where +
+                        " thread",
+                    failed == 0, std::to_string(failed) + " failed, first " + first_failure);
+            }
+            DeleteFileA(ini.c_str());
+          },
+          [] {},
+          /*load_in_main=*/false};
+}
+
 // A new load opens its first window at the position stored in the settings.
 Scenario PositionScenario() {
   return {[] { CallModal("walk", true); },
@@ -1202,6 +1365,9 @@ std::map<std::string, std::function<Scenario()>> Scenarios() {
       {"layout", LayoutScenario},
       {"position", PositionScenario},
       {"help", HelpScenario},
+      {"tab-copy", TabCopyScenario},
+      {"enter-sense", EnterSenseScenario},
+      {"load-pattern", LoadPatternScenario},
   };
 }
 

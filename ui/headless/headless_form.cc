@@ -244,6 +244,12 @@ bool HeadlessMemo::DefaultKey(int key, ShiftState shift) {
       caret = LineIndex(target) + std::min(column, LineLength(target));
       break;
     }
+    case keys::Enter:
+      // A read-only box takes Enter as a move to the start of the next line, as the
+      // platform's edit control does.
+      if (!options_.ReadOnly || shift.Shift) return false;
+      caret = LineIndex(std::min(LineFromChar(caret) + 1, LineCount() - 1));
+      break;
     default:
       return false;
   }

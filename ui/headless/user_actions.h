@@ -81,7 +81,8 @@ bool CloseByUser(Form& form);
 //  2. with key preview on, the form's OnKeyDown sees the key and may consume it;
 //  3. the focused control's own key handler (memo, list box) may consume it;
 //  4. the platform's handling: Alt+F4 closes the form; Tab and Shift+Tab move the focus; the
-//     memo moves its caret on arrows (Shift extends the selection) and copies on Ctrl+C; the
+//     memo moves its caret on arrows (Shift extends the selection), a read-only memo to the
+//     start of the next line on Enter, and copies on Ctrl+C; the
 //     list box moves its selection on Up, Down, Home and End; in other controls Enter presses
 //     the focused button or else the default button, Escape the cancel button, Space the
 //     focused button; Alt with a letter presses the button or focuses the control of the label

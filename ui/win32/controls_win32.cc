@@ -671,6 +671,11 @@ LRESULT MemoImpl::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       if (options_.ReadOnly && (key == VK_RETURN || key == VK_ESCAPE)) return 0;
       return CallOriginal(hwnd, message, wparam, lparam);
     }
+    case WM_CHAR:
+      // Nor for their characters: a read-only edit takes Enter's for a move to the next line,
+      // which would undo the selection that the key's handler has just made.
+      if (options_.ReadOnly && (wparam == '\r' || wparam == '\n' || wparam == 27)) return 0;
+      break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {

@@ -25,9 +25,33 @@ const char* const kFormProperty = "TavimorForm";
 HINSTANCE module_instance = nullptr;
 std::vector<std::string> registered_classes;
 
-// The forms of each thread, and the thread's keyboard hook while it has forms.
-thread_local std::vector<Win32Form*> thread_forms;
-thread_local HHOOK key_hook = nullptr;
+// The keyboard hook of each thread while it has forms, with the number of its forms. Kept in
+// one list for all threads, not in thread-local objects: a thread-local object with a
+// destructor outlives the library when a host frees it on a thread that then ends (its
+// destructor would run inside the unloaded library), and it keeps the library from unloading.
+struct ThreadHook {
+  DWORD Thread = 0;
+  HHOOK Hook = nullptr;
+  int Forms = 0;
+};
+std::vector<ThreadHook> thread_hooks;
+LONG thread_hooks_busy = 0;
+
+// Exports may run on several threads at once; the list is used only under this lock.
+class ThreadHooksLock {
+ public:
+  ThreadHooksLock() {
+    while (InterlockedExchange(&thread_hooks_busy, 1) != 0) Sleep(0);
+  }
+  ~ThreadHooksLock() { InterlockedExchange(&thread_hooks_busy, 0); }
+  ThreadHooksLock(const ThreadHooksLock&) = delete;
+  ThreadHooksLock& operator=(const ThreadHooksLock&) = delete;
+};
+
+std::vector<ThreadHook>::iterator HookOfThread(DWORD thread) {
+  return std::find_if(thread_hooks.begin(), thread_hooks.end(),
+                      [thread](const ThreadHook& h) { return h.Thread == thread; });
+}
 
 bool IsKeyMessage(UINT message) {
   return message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR ||
@@ -43,7 +67,7 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wparam, LPARAM lparam) {
         // Redirect the message to the form; TranslateMessage and DispatchMessage of the loop
         // then deliver it to the form's window, in its place in the queue's order.
         MSG* copy = new (std::nothrow) MSG(*msg);
-        if (!copy) return CallNextHookEx(key_hook, code, wparam, lparam);
+        if (!copy) return CallNextHookEx(nullptr, code, wparam, lparam);
         msg->hwnd = form->hwnd();
         msg->message = kRoutedKeyMessage;
         msg->wParam = reinterpret_cast<WPARAM>(copy);
@@ -51,22 +75,30 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wparam, LPARAM lparam) {
       }
     }
   }
-  return CallNextHookEx(key_hook, code, wparam, lparam);
+  // The hook handle is not needed to pass the message on.
+  return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-void AddThreadForm(Win32Form* form) {
-  thread_forms.push_back(form);
-  if (!key_hook)
-    key_hook = SetWindowsHookExA(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
-}
-
-void RemoveThreadForm(Win32Form* form) {
-  thread_forms.erase(std::remove(thread_forms.begin(), thread_forms.end(), form),
-                     thread_forms.end());
-  if (thread_forms.empty() && key_hook) {
-    UnhookWindowsHookEx(key_hook);
-    key_hook = nullptr;
+void AddThreadForm() {
+  const DWORD thread = GetCurrentThreadId();
+  ThreadHooksLock lock;
+  auto it = HookOfThread(thread);
+  if (it == thread_hooks.end()) {
+    ThreadHook hook;
+    hook.Thread = thread;
+    hook.Hook = SetWindowsHookExA(WH_GETMESSAGE, GetMessageHook, nullptr, thread);
+    it = thread_hooks.insert(thread_hooks.end(), hook);
   }
+  ++it->Forms;
+}
+
+void RemoveThreadForm() {
+  const DWORD thread = GetCurrentThreadId();
+  ThreadHooksLock lock;
+  auto it = HookOfThread(thread);
+  if (it == thread_hooks.end() || --it->Forms > 0) return;
+  if (it->Hook) UnhookWindowsHookEx(it->Hook);
+  thread_hooks.erase(it);
 }
 
 // The window class of a form: the form's name, as the window library names its windows'
@@ -155,9 +187,12 @@ void Initialize(void* instance) {
 }
 
 void Finalize() {
-  if (key_hook) {
-    UnhookWindowsHookEx(key_hook);
-    key_hook = nullptr;
+  {
+    // No hook may stay behind the library's code, whichever thread set it.
+    ThreadHooksLock lock;
+    for (const ThreadHook& hook : thread_hooks)
+      if (hook.Hook) UnhookWindowsHookEx(hook.Hook);
+    thread_hooks.clear();
   }
   ReleaseGlyphs();
   for (const auto& name : registered_classes) UnregisterClassA(name.c_str(), ModuleInstance());
@@ -174,7 +209,7 @@ Win32Form::Win32Form(const FormSpec& spec) : spec_(spec) {
     left_ = spec_.Left;
     top_ = spec_.Top;
   }
-  AddThreadForm(this);
+  AddThreadForm();
 }
 
 Win32Form::~Win32Form() {
@@ -191,7 +226,7 @@ Win32Form::~Win32Form() {
   controls_.clear();
   menu_.reset();
   for (auto& [key, font] : fonts_) DeleteObject(font);
-  RemoveThreadForm(this);
+  RemoveThreadForm();
 }
 
 Win32Form* Win32Form::FromHwnd(HWND hwnd) {
@@ -564,8 +599,12 @@ bool Win32Form::PreTranslate(const MSG& msg) {
             FocusControl(target);
           else
             ::SetFocus(next);
+          // A single-line edit reached by Tab has its text selected, ready to be typed over.
+          // A multi-line one (the definition box) keeps its selection: selecting all of it
+          // would make the whole text what Copy takes.
           HWND now = GetFocus();
-          if (now && (SendMessageA(now, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+          if (now && (SendMessageA(now, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) &&
+              !(GetWindowLongA(now, GWL_STYLE) & ES_MULTILINE))
             SendMessageA(now, EM_SETSEL, 0, -1);
         }
         return true;
