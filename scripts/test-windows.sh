@@ -175,6 +175,13 @@ scenario() {
   kill "$watcher" 2>/dev/null || true
   wait "$watcher" 2>/dev/null || true
   timeout 30 wineserver -w || true
+  score "$name" "$status"
+}
+
+# Counts the checks of a scenario's log ($logs/NAME.log) that ended with the given status.
+score() {
+  local name=$1 status=$2
+  local log=$logs/$name.log
   local oks fails
   oks=$(grep -c '^ok ' "$log" || true)
   fails=$(grep -c '^FAIL ' "$log" || true)
@@ -278,6 +285,40 @@ help_tests() {
   scenario "$nohelp" help-missing help walk --help-file none
 }
 help_tests
+
+# The keyboard as a user drives it.
+reset_settings
+scenario "$run" tab-copy tab-copy walk
+scenario "$run" enter-sense enter-sense walk
+
+# A host that loads, calls and frees the library again and again, on a worker thread and on
+# its main thread.
+reset_settings
+scenario "$run" load-pattern load-pattern --rounds 100
+
+# Two programs search one database at once (each also loading the library meanwhile), while a
+# third holds the data file open for reading.
+reset_settings
+rm -f "$run/hold.stop"
+(cd "$run" && timeout 150 wine tavimor-testhost.exe hold --file TAVIMOR.DAT --until hold.stop) \
+  >"$logs/hold.log" 2>&1 &
+holder=$!
+searchers=()
+for n in 1 2; do
+  (cd "$run" && timeout 150 wine tavimor-testhost.exe search-loop --rounds 150) \
+    >"$logs/search-loop-$n.log" 2>&1 &
+  searchers+=($!)
+done
+for n in 1 2; do
+  status=0
+  wait "${searchers[$((n - 1))]}" || status=$?
+  score "search-loop-$n" "$status"
+done
+touch "$run/hold.stop"
+status=0
+wait "$holder" || status=$?
+score hold "$status"
+timeout 30 wineserver -w || true
 
 # The launcher host: loads the DLL by name, calls an export and prints what it returned. The
 # tests' host, as another program, closes the launcher's window as a user would.

@@ -1119,6 +1119,66 @@ Scenario EnterSenseScenario() {
           }};
 }
 
+// Searches word after word in one lookup window, as a user does, while other programs search
+// the same database: every search shows its word and no error.
+Scenario SearchLoopScenario() {
+  return {[] { CallModal("walk", true); },
+          [] {
+            HWND form = WaitForWindow("DictBox");
+            if (!form) return;
+            Lookup w = Parts(form);
+            HWND edit = Child(w.combo, "Edit");
+            if (!edit) return Check("the look-up field has an edit", false);
+            static const char* const kWords[] = {"tree", "walked", "happier", "leaves", "run"};
+            const int rounds = std::atoi(Arg("--rounds", "100").c_str());
+            int failed = 0;
+            std::string first_failure;
+            for (int i = 0; i < rounds; ++i) {
+              const std::string word = kWords[i % 5];
+              SendMessageA(edit, EM_SETSEL, 0, -1);
+              TypeText(edit, word);
+              ClickButton(w.search);
+              std::string problem;
+              for (HWND hwnd : ThreadWindows()) {
+                if (!IsWindowVisible(hwnd) || ClassOf(hwnd) != "#32770") continue;
+                problem = "a message box: " + TextOf(hwnd);
+                for (HWND child : Descendants(hwnd))
+                  if (ClassOf(child) == "Static" && !TextOf(child).empty())
+                    problem += " " + TextOf(child);
+                PostMessageA(hwnd, WM_CLOSE, 0, 0);
+                Sync();
+              }
+              if (problem.empty() && TextOf(form) != "Tavimor - '" + word + "'")
+                problem = "caption " + TextOf(form);
+              if (!problem.empty() && failed++ == 0)
+                first_failure = "search " + std::to_string(i + 1) + " (" + word + "): " + problem;
+            }
+            Check(std::to_string(rounds) + " searches, each shows its word", failed == 0,
+                  std::to_string(failed) + " failed, first " + first_failure);
+            ClickButton(w.close);
+          }};
+}
+
+// Another program that holds a database file open for reading, sharing it fully, for a while.
+Scenario HoldScenario() {
+  return {[] {
+            const std::string name = Arg("--file", "TAVIMOR.DAT");
+            HANDLE file = CreateFileA(name.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            Check("another program holds " + name + " open", file != INVALID_HANDLE_VALUE);
+            const std::string stop = Arg("--until");
+            for (int waited = 0; waited < 60000; waited += 100) {
+              if (!stop.empty() && GetFileAttributesA(stop.c_str()) != INVALID_FILE_ATTRIBUTES)
+                break;
+              Sleep(100);
+            }
+            if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+          },
+          [] {},
+          /*load_in_main=*/false};
+}
+
 DWORD WINAPI RunJob(void* job) {
   (*static_cast<std::function<void()>*>(job))();
   return 0;
@@ -1368,6 +1428,8 @@ std::map<std::string, std::function<Scenario()>> Scenarios() {
       {"tab-copy", TabCopyScenario},
       {"enter-sense", EnterSenseScenario},
       {"load-pattern", LoadPatternScenario},
+      {"search-loop", SearchLoopScenario},
+      {"hold", HoldScenario},
   };
 }
 
