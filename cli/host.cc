@@ -385,6 +385,10 @@ class Session {
       return false;
     }
     started_ = true;
+    // The directory found or typed is used all the same; the user learns why it is not stored.
+    if (!platform_.ProfileWriteFailure().empty())
+      err_ << "tavimor: the database directory was not stored: "
+           << platform_.ProfileWriteFailure() << "\n";
     // This run only: the settings on disk stay as they are (the window would otherwise store
     // its position when it goes).
     if (options_.RootsOnly) Library().RootsOnly = 1;

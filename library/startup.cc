@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "database/errors.h"
 #include "database/file_stream.h"
 #include "database/index.h"
 #include "library/error_form.h"
@@ -18,11 +19,6 @@ namespace {
 bool g_shutdown_registered = false;
 std::optional<std::string> g_directory_override;
 
-std::string Cut(std::string text, std::size_t limit) {
-  if (text.size() > limit) text.resize(limit);
-  return text;
-}
-
 std::string InDirectory(const std::string& directory, const char* file) {
   return directory + ui::CurrentPlatform().PathSeparator() + file;
 }
@@ -31,13 +27,26 @@ void WriteDirectorySetting(const std::string& directory) {
   WriteSetting(kKeyDirectory, directory);
 }
 
+// Whether the paths of all the database's files in directory fit in full.
+bool PathsFit(const std::string& directory) {
+  for (const char* file : {kIndexFileName, kDataFileName, kHelpFileName})
+    if (InDirectory(directory, file).size() > kMaxFilePath) return false;
+  return true;
+}
+
+std::string TooLongText(const std::string& directory) {
+  return "The directory " + directory + " holds Tavimor's database, but its name is too long: " +
+         "the names of the files in it would be longer than " + std::to_string(kMaxFilePath) +
+         " characters. Please move the files to a directory with a shorter name.";
+}
+
 // Asks the user for the directory. OK: the typed directory becomes the working value and the
 // setting at once, and the search goes on. Anything else ends start-up.
 void AskForDirectory(std::string& directory, bool& finished) {
   TErrorForm form;
   form.Edit1->SetText(directory);
   if (form.ShowModal() == ui::mrOk) {
-    directory = Cut(form.Edit1->Text(), kMaxDatabaseDirectory);
+    directory = form.Edit1->Text();
     WriteDirectorySetting(directory);
     finished = false;
     return;
@@ -53,7 +62,11 @@ std::unique_ptr<FileStream> FindDatabase(std::string& directory) {
   do {
     finished = true;
     if (!directory.empty() && platform.FileExists(InDirectory(directory, kIndexFileName))) {
-      return FileStream::OpenRead(InDirectory(directory, kIndexFileName));
+      if (PathsFit(directory)) return FileStream::OpenRead(InDirectory(directory, kIndexFileName));
+      // Cut, the paths would name other files; the user is told and asked for another place.
+      platform.MessageBox(TooLongText(directory), "Tavimor", ui::kMbIconWarning);
+      AskForDirectory(directory, finished);
+      continue;
     }
     const std::optional<std::string> host = platform.HostExecutablePath(kHostPathBuffer);
     // The host program's directory, keeping its separator.
@@ -66,6 +79,11 @@ std::unique_ptr<FileStream> FindDatabase(std::string& directory) {
     const std::string host_directory = host->substr(0, cut + 1);
     if (platform.FileExists(host_directory + kIndexFileName)) {
       directory = host_directory.substr(0, host_directory.size() - 1);
+      if (!PathsFit(directory)) {
+        platform.MessageBox(TooLongText(directory), "Tavimor", ui::kMbIconWarning);
+        AskForDirectory(directory, finished);
+        continue;
+      }
       // A program in the root of a file system without drive names ("/tavimor") would leave
       // no directory at all, which the next pass would take for "none stored" and loop
       // forever; the root keeps its separator instead.
@@ -122,7 +140,8 @@ void Startup() {
 
   std::unique_ptr<FileStream> index_file;
   if (g_directory_override) {
-    directory = Cut(*g_directory_override, kMaxDatabaseDirectory);
+    directory = *g_directory_override;
+    if (!PathsFit(directory)) throw FileOpenError(TooLongText(directory));
     index_file = FileStream::OpenRead(InDirectory(directory, kIndexFileName));
   } else {
     index_file = FindDatabase(directory);
@@ -130,8 +149,9 @@ void Startup() {
 
   auto index = std::make_unique<TIndex>(directory, std::move(index_file));
   lib.TheIndex = std::move(index);
-  lib.HelpFilePath = Cut(InDirectory(directory, kHelpFileName), kMaxFilePath);
-  lib.DataFilePath = Cut(InDirectory(directory, kDataFileName), kMaxFilePath);
+  // Both fit in full: the directory was refused otherwise.
+  lib.HelpFilePath = InDirectory(directory, kHelpFileName);
+  lib.DataFilePath = InDirectory(directory, kDataFileName);
   g_shutdown_registered = true;
 }
 

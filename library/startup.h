@@ -16,14 +16,13 @@
 
 namespace tavimor {
 
-// The working value of the database directory holds at most this many characters; a longer
-// directory typed into the error form is cut to it.
-inline constexpr std::size_t kMaxDatabaseDirectory = 250;
 // The "Directory" setting is read with a buffer of this size (at most 99 characters).
 inline constexpr std::size_t kDirectorySettingBuffer = 100;
 // The host program's file name is read with a buffer of this size.
 inline constexpr std::size_t kHostPathBuffer = 250;
-// HelpFilePath and DataFilePath hold at most this many characters.
+// The paths of the database's files hold at most this many characters. A directory in which
+// they would be longer is refused with a message that names it (cut, they would name other
+// files): start-up asks for another directory, or fails where the host named the directory.
 inline constexpr std::size_t kMaxFilePath = 255;
 
 void Startup();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -109,6 +111,23 @@ TEST_F(StartupTest, AnInstalledDatabaseIsFoundAfterTheOthersAndNotStored) {
   ExpectStarted(HostDirectory());
 }
 
+// A settings file the user made read-only is not written: start-up goes on with the database
+// it found, and the platform holds the reason for a host that can show it.
+TEST_F(StartupTest, AReadOnlySettingsFileIsNotWrittenAndStartupGoesOn) {
+  WriteDatabase(HostDirectory());
+  AnswerErrorForm({});
+  SetSetting(kKeyOnTop, "1");
+  ::chmod(SettingsFile().c_str(), 0444);
+  const std::string before = fixture::ReadFileBytes(SettingsFile());
+  Startup();
+  ExpectStarted(HostDirectory());
+  EXPECT_EQ(fixture::ReadFileBytes(SettingsFile()), before);
+  EXPECT_EQ(Library().OnTop, 1);
+  EXPECT_NE(platform_.ProfileWriteFailure().find(SettingsFile()), std::string::npos)
+      << platform_.ProfileWriteFailure();
+  EXPECT_NE(platform_.ProfileWriteFailure().find("read-only"), std::string::npos);
+}
+
 TEST_F(StartupTest, TheErrorFormComesBackUntilTheTypedDirectoryHoldsTheDatabase) {
   const std::string db = databases_.Path() + "/moved";
   WriteDatabase(db);
@@ -183,23 +202,52 @@ TEST_F(StartupTest, ATrailingSeparatorIsUsedUnchanged) {
   EXPECT_EQ(lib.HelpFilePath, db + "//TAVIMOR.HLP");
 }
 
-TEST_F(StartupTest, ATypedDirectoryLongerThan250CharactersIsCut) {
-  const std::string typed = "/" + std::string(300, 'x');
-  AnswerErrorForm({typed});
-  EXPECT_THROW(Startup(), ui::EAbort);
-  ASSERT_EQ(shown_.size(), 2u);
-  EXPECT_EQ(shown_[1], typed.substr(0, kMaxDatabaseDirectory));
-  EXPECT_EQ(stored_when_shown_[1], typed.substr(0, kMaxDatabaseDirectory));
+// A directory in which the files' paths would not fit in full is refused with a message that
+// names it, wherever it comes from: typed, beside the host program, or named by the host (a
+// stored one is read with at most 99 characters). Nothing is cut: the directory that fits just so is used as it is.
+TEST_F(StartupTest, ADirectoryWhosePathsWouldNotFitIsRefusedByName) {
+  std::string fits = databases_.Path() + "/";
+  fits += std::string(kMaxFilePath - std::string("/TAVIMOR.IDX").size() - fits.size(), 'p');
+  const std::string too_long = fits + "q";
+  WriteDatabase(fits);
+  WriteDatabase(too_long);
+  auto refused = [&](const std::string& directory) {
+    const auto& boxes = platform_.MessageBoxes();
+    return std::count_if(boxes.begin(), boxes.end(), [&](const auto& box) {
+      return box.Text.find(directory + " holds") != std::string::npos &&
+             box.Text.find("too long") != std::string::npos;
+    });
+  };
+
+  AnswerErrorForm({too_long, fits});
+  Startup();
+  ExpectStarted(fits);
+  EXPECT_EQ(Library().DataFilePath.size(), kMaxFilePath);
+  EXPECT_EQ(refused(too_long), 1);
+  EXPECT_EQ(shown_, (std::vector<std::string>{"", too_long}));
+
+  ResetLibrary();
+  SetDatabaseDirectoryOverride(too_long);
+  try {
+    Startup();
+    ADD_FAILURE() << "started in a directory whose paths do not fit";
+  } catch (const FileOpenError& e) {
+    EXPECT_NE(std::string(e.what()).find(too_long + " holds"), std::string::npos) << e.what();
+  }
+  SetDatabaseDirectoryOverride(std::nullopt);
 }
 
-TEST_F(StartupTest, PathsAreCutTo255Characters) {
-  std::string db = databases_.Path() + "/";
-  db += std::string(kMaxDatabaseDirectory - db.size(), 'p');
-  WriteDatabase(db);
-  AnswerErrorForm({db});
-  Startup();
-  EXPECT_EQ(Library().DataFilePath, (db + "/TAVIMOR.DAT").substr(0, kMaxFilePath));
-  EXPECT_EQ(Library().HelpFilePath.size(), kMaxFilePath);
+TEST_F(StartupTest, AHostProgramDirectoryWhosePathsWouldNotFitIsRefusedByName) {
+  std::string host = databases_.Path() + "/";
+  host += std::string(kMaxFilePath - std::string("/TAVIMOR.IDX").size() - host.size() + 1, 'h');
+  WriteDatabase(host);
+  platform_.SetHostExecutablePath(host + "/host");
+  AnswerErrorForm({});
+  EXPECT_THROW(Startup(), ui::EAbort);
+  ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+  EXPECT_NE(platform_.MessageBoxes()[0].Text.find(host + " holds"), std::string::npos);
+  EXPECT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(Setting(kKeyDirectory), "<none>");
 }
 
 // A host program in the root directory: the directory keeps its separator, so that the next

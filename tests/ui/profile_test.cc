@@ -1,9 +1,12 @@
 #include "ui/headless/profile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -161,18 +164,21 @@ TEST(ProfileTest, WritingCreatesTheFileAndCopesWithAMissingLastLineEnd) {
   EXPECT_EQ(ReadProfileInt(file, "Evil", "x", 0), 0);
 }
 
-TEST(ProfileTest, TheNewContentsReplaceTheOldFileInOneStep) {
+TEST(ProfileTest, TheNewContentsReplaceTheOldFileInOneStepKeepingItsMode) {
   TempDir dir;
   const std::string file = dir.File("KPZ.INI");
   WriteFile(file, "[Tavimor]\nOn Top=0\n");
   ::chmod(file.c_str(), 0640);
-  // A second name for the old file: a write in place would change what it shows.
-  const std::string old_link = dir.File("old.ini");
-  ASSERT_EQ(::link(file.c_str(), old_link.c_str()), 0);
+  // A reader that has the old file open keeps reading the old file whole.
+  const int reader = ::open(file.c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
 
   ASSERT_TRUE(WriteProfileStringToFile(file, "Tavimor", "On Top", "1"));
   EXPECT_EQ(ReadFile(file), "[Tavimor]\nOn Top=1\n");
-  EXPECT_EQ(ReadFile(old_link), "[Tavimor]\nOn Top=0\n");
+  char old[64] = {};
+  EXPECT_EQ(::pread(reader, old, sizeof old, 0), 19);
+  EXPECT_EQ(std::string(old), "[Tavimor]\nOn Top=0\n");
+  ::close(reader);
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -182,10 +188,140 @@ TEST(ProfileTest, TheNewContentsReplaceTheOldFileInOneStep) {
     (void)e;
     ++entries;
   }
-  EXPECT_EQ(entries, 2);
+  EXPECT_EQ(entries, 1);
 
   // A file that cannot be written is left as it was, and the write reports it.
   EXPECT_FALSE(WriteProfileStringToFile(dir.File("no/such/dir/KPZ.INI"), "Tavimor", "A", "1"));
+}
+
+// What a write may touch: only a regular file, reached by its name or through a symbolic link,
+// and only when it may be written. Everything else stays exactly as it was, and the write says
+// why it did not happen.
+TEST(ProfileTest, WritesTouchOnlyAWritableRegularFile) {
+  TempDir dir;
+  const std::string real = dir.File("real.ini");
+  WriteFile(real, "[Tavimor]\nA=0\n");
+  const std::string link = dir.File("link.ini");
+  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(WriteProfileStringToFile(link, "Tavimor", "A", "1"));
+  EXPECT_EQ(ReadFile(real), "[Tavimor]\nA=1\n");
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+
+  // Two names for one file: it is written in place, so both show the change.
+  const std::string second = dir.File("second.ini");
+  ASSERT_EQ(::link(real.c_str(), second.c_str()), 0);
+  ASSERT_TRUE(WriteProfileStringToFile(real, "Tavimor", "A", "2"));
+  EXPECT_EQ(ReadFile(second), "[Tavimor]\nA=2\n");
+
+  const std::string fifo = dir.File("fifo.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string to_fifo = dir.File("to-fifo.ini"), to_dir = dir.File("to-dir.ini"),
+                    dangling = dir.File("dangling.ini"), to_null = dir.File("to-null.ini");
+  ASSERT_EQ(::symlink(fifo.c_str(), to_fifo.c_str()), 0);
+  ASSERT_EQ(::symlink(dir.Path().c_str(), to_dir.c_str()), 0);
+  ASSERT_EQ(::symlink(dir.File("nothing").c_str(), dangling.c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/null", to_null.c_str()), 0);
+  const std::string read_only = dir.File("read-only.ini");
+  WriteFile(read_only, "[Tavimor]\nA=0\n");
+  ::chmod(read_only.c_str(), 0444);
+  struct Case {
+    std::string path, reason;
+  };
+  const Case cases[] = {
+      {fifo, "not a regular file"},    {to_fifo, "not a regular file"},
+      {to_dir, "not a regular file"},  {dir.Path(), "not a regular file"},
+      {to_null, "not a regular file"}, {dangling, "link to nothing"},
+      {read_only, "read-only"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_FALSE(WriteProfileStringToFile(c.path, "Tavimor", "A", "1", &why)) << c.path;
+    EXPECT_NE(why.find(c.path), std::string::npos) << why;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+  }
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("nothing")));
+  EXPECT_EQ(ReadFile(read_only), "[Tavimor]\nA=0\n");
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// As root, a replaced file keeps its owner and group.
+TEST(ProfileTest, AReplacedFileKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file another owner";
+  TempDir dir;
+  const std::string file = dir.File("KPZ.INI");
+  WriteFile(file, "[Tavimor]\nA=0\n");
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  ASSERT_TRUE(WriteProfileStringToFile(file, "Tavimor", "A", "1"));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(ReadFile(file), "[Tavimor]\nA=1\n");
+}
+
+// Files that never end, or are far larger than settings can be, read as the defaults at once
+// and are not rewritten.
+TEST(ProfileTest, OnlyARegularFileOfSettingsSizeIsRead) {
+  TempDir dir;
+  const std::string fifo = dir.File("fifo.ini"), zero = dir.File("zero.ini"),
+                    big = dir.File("big.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+  WriteFile(big, "[Tavimor]\nA=5\n" + std::string(kMaxProfileFileSize, ';'));
+  for (const std::string& path : {fifo, zero, big}) {
+    EXPECT_EQ(ReadProfileInt(path, "Tavimor", "A", 7), 7) << path;
+    EXPECT_EQ(ReadProfileString(path, "Tavimor", "A", "d", 100), "d") << path;
+    EXPECT_EQ(ReadProfileText(path), std::nullopt) << path;
+  }
+  const std::string before = ReadFile(big);
+  std::string why;
+  EXPECT_FALSE(WriteProfileStringToFile(big, "Tavimor", "A", "1", &why));
+  EXPECT_NE(why.find("larger"), std::string::npos) << why;
+  EXPECT_EQ(ReadFile(big), before);
+  WriteFile(big, "[Tavimor]\nA=5\n" + std::string(kMaxProfileFileSize - 20, ';'));
+  EXPECT_EQ(ReadProfileInt(big, "Tavimor", "A", 7), 5);
+}
+
+// Two programs writing their own keys of one file at the same time, a write every millisecond
+// or so: neither ever undoes the other's changes.
+TEST(ProfileTest, ConcurrentWritersKeepEachOthersKeys) {
+  TempDir dir;
+  const std::string file = dir.File("KPZ.INI");
+  WriteFile(file, "[Other]\nCount=0\n[Tavimor]\nCount=0\n");
+  constexpr int kWrites = 300;
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    bool ok = true;
+    for (int i = 1; i <= kWrites; ++i) {
+      std::string why_not;
+      if (!WriteProfileStringToFile(file, "Other", "Count", std::to_string(i), &why_not)) {
+        if (ok) std::fprintf(stderr, "other writer, write %d: %s\n", i, why_not.c_str());
+        ok = false;
+      }
+      ::usleep(1000);
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  std::string why;
+  for (int i = 1; i <= kWrites; ++i) {
+    std::string why_not;
+    if (!WriteProfileStringToFile(file, "Tavimor", "Count", std::to_string(i), &why_not) &&
+        why.empty())
+      why = "write " + std::to_string(i) + ": " + why_not;
+    ::usleep(1000);
+  }
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  EXPECT_EQ(why, "");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadProfileInt(file, "Other", "Count", -1), kWrites);
+  EXPECT_EQ(ReadProfileInt(file, "Tavimor", "Count", -1), kWrites);
 }
 
 TEST(ProfileTest, TheSettingsDirectoryFollowsTheEnvironment) {

@@ -110,7 +110,9 @@ bool HeadlessPlatform::WriteProfileString(const std::string& section, const std:
     std::error_code ec;
     std::filesystem::create_directories(SettingsDirectory(), ec);
   }
-  const bool written = WriteProfileStringToFile(path, section, key, value);
+  std::string why_not;
+  const bool written = WriteProfileStringToFile(path, section, key, value, &why_not);
+  if (!written) profile_write_failure_ = why_not;
   if (path == held_settings_path_) held_settings_text_ = ReadProfileText(path);
   return written;
 }

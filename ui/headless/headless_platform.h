@@ -96,6 +96,9 @@ class HeadlessPlatform : public Platform {
   bool QuitPosted() const { return quit_posted_; }
   int QuitExitCode() const { return quit_exit_code_; }
   void ClearQuit() { quit_posted_ = false; }
+  // Why the last settings write that failed on the file was not made (it names the file), ""
+  // when none failed so far; the option it stored still holds while the program runs.
+  const std::string& ProfileWriteFailure() const { return profile_write_failure_; }
 
   // ---- Settings files ----
   std::string SettingsDirectory() const;
@@ -139,6 +142,7 @@ class HeadlessPlatform : public Platform {
   std::optional<std::string> host_path_;
   bool clipboard_fails_ = false;
   bool profile_writes_enabled_ = true;
+  std::string profile_write_failure_;
   // The settings file held by HoldSettings, and its text as read then (none: no such file).
   std::optional<std::string> held_settings_path_;
   std::optional<std::string> held_settings_text_;

@@ -1,13 +1,16 @@
 #include "ui/headless/profile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -42,23 +45,32 @@ struct IniLines {
   bool EndsWithNewline = false;
 };
 
-// Read with the system's calls rather than a file stream: the streams' locale set-up would cost
-// the command-line host, which reads its settings once per look-up, more than the reading.
-std::optional<std::string> ReadFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+// The whole text of an open file, or nullopt when it cannot be read or holds more than
+// kMaxProfileFileSize bytes (no settings file is that large; a link to an endless device is).
+std::optional<std::string> ReadOpenFile(int fd) {
   std::string text;
   char chunk[4096];
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return text;
+    if (text.size() + static_cast<std::size_t>(n) > kMaxProfileFileSize) return std::nullopt;
     text.append(chunk, static_cast<std::size_t>(n));
   }
+}
+
+// Read with the system's calls rather than a file stream: the streams' locale set-up would cost
+// the command-line host, which reads its settings once per look-up, more than the reading.
+// Only a regular file is read, opened without blocking (a FIFO would wait for a writer).
+std::optional<std::string> ReadFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat info;
+  std::optional<std::string> text;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::uint64_t>(info.st_size) <= kMaxProfileFileSize)
+    text = ReadOpenFile(fd);
   ::close(fd);
   return text;
 }
@@ -156,51 +168,87 @@ int DigitValue(char c) {
   return 99;
 }
 
-// Writes text to a new temporary file beside path and renames it over path.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path target(path);
-  // A settings file that is a symbolic link keeps the link: the file it names is replaced.
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::canonical(target, ec);
-    if (ec) return false;
-    target = resolved;
-  }
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  const std::string tmp(name.data());
-
-  // The new file keeps the old one's permissions; a new file gets the usual ones for the user.
-  struct stat old_stat {};
-  mode_t mode;
-  if (::stat(target.c_str(), &old_stat) == 0) {
-    mode = old_stat.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
+bool WriteAll(int fd, const std::string& text) {
   std::size_t done = 0;
-  while (ok && done < text.size()) {
+  while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-    } else {
-      done += static_cast<std::size_t>(n);
-    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
   }
-  if (ok) ok = ::fsync(fd) == 0;
+  return true;
+}
+
+// Writes text to a new file beside target, with the old file's mode and owner, and renames it
+// over target: a reader sees the old file or the new one, never half of one. False when the
+// owner cannot be kept (a file of another user that this one may write); the caller then
+// writes in place.
+bool ReplaceFile(const std::string& target, const struct stat& old, const std::string& text) {
+  const std::size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string tmpl = dir + "/." + name + ".XXXXXX";
+  std::vector<char> buffer(tmpl.begin(), tmpl.end());
+  buffer.push_back('\0');
+  const int fd = ::mkstemp(buffer.data());
+  if (fd < 0) return false;
+  const std::string tmp(buffer.data());
+  bool ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  if (ok && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+    ok = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+  ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());
   return ok;
+}
+
+// Writes text over the file's old contents through its open descriptor: the file keeps its
+// name, links, mode and owner.
+bool WriteInPlace(int fd, const std::string& text) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+  return WriteAll(fd, text) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
+         ::fsync(fd) == 0;
+}
+
+// How long a writer waits, in all, for other programs' locks on the settings file.
+constexpr int kProfileLockWaitMs = 3000;
+
+// Takes the file's exclusive lock, trying every millisecond until the deadline.
+bool LockBefore(int fd, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
+      return false;
+    ::usleep(1000);
+  }
+}
+
+// The file that a write of path may change: path itself, or the regular file that a symbolic
+// link leads to; nullopt (with the reason) for anything else.
+std::optional<std::string> WriteTarget(const std::string& path, std::string& why) {
+  struct stat link;
+  if (::lstat(path.c_str(), &link) != 0) {
+    if (errno == ENOENT) return path;  // a new file
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string target = path;
+  if (S_ISLNK(link.st_mode)) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+      why = "it is a link to nothing that exists";
+      return std::nullopt;
+    }
+    target = resolved;
+    std::free(resolved);
+  }
+  struct stat info;
+  if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = "it is not a regular file";
+    return std::nullopt;
+  }
+  return target;
 }
 
 }  // namespace
@@ -277,19 +325,11 @@ int ReadProfileIntIn(const std::optional<std::string>& text, const std::string& 
   return ParseProfileNumber(*found, value) ? value : default_value;
 }
 
-bool WriteProfileStringToFile(const std::string& path, const std::string& section,
-                              const std::string& key, const std::string& value) {
-  std::string clean = value;
-  const std::size_t eol = clean.find_first_of("\r\n");
-  if (eol != std::string::npos) clean.resize(eol);
+namespace {
 
-  std::string text;
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
-    auto read = ReadFile(path);
-    if (!read) return false;
-    text = std::move(*read);
-  }
+// The file's text with key = value set in section, every other byte kept.
+std::string WithKey(const std::string& text, const std::string& section, const std::string& key,
+                    const std::string& clean) {
   IniLines ini = SplitLines(text);
 
   // New lines follow the file's own line ends: CR LF when most of its lines have them.
@@ -323,7 +363,64 @@ bool WriteProfileStringToFile(const std::string& path, const std::string& sectio
     ini.Lines.insert(ini.Lines.begin() + insert_at, key + "=" + clean + cr);
     if (at_end) ini.EndsWithNewline = true;
   }
-  return ReplaceFile(path, JoinLines(ini));
+  return JoinLines(ini);
+}
+
+}  // namespace
+
+bool WriteProfileStringToFile(const std::string& path, const std::string& section,
+                              const std::string& key, const std::string& value,
+                              std::string* why_not) {
+  std::string why;
+  auto fail = [&](const std::string& reason) {
+    if (why_not) *why_not = path + " was not written: " + reason;
+    return false;
+  };
+  std::string clean = value;
+  const std::size_t eol = clean.find_first_of("\r\n");
+  if (eol != std::string::npos) clean.resize(eol);
+
+  const std::optional<std::string> target = WriteTarget(path, why);
+  if (!target) return fail(why);
+  // Another writer may replace the file while this one waits for its lock: the lock then
+  // belongs to a file that is no longer there, and the one that is there is opened again.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kProfileLockWaitMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    struct stat before;
+    if (::stat(target->c_str(), &before) == 0) {
+      if (!S_ISREG(before.st_mode)) return fail("it is not a regular file");
+      if ((before.st_mode & 0222) == 0 || ::access(target->c_str(), W_OK) != 0)
+        return fail("it is read-only");
+    }
+    const int fd =
+        ::open(target->c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
+    if (fd < 0) return fail(errno == EACCES ? "it is read-only" : std::strerror(errno));
+    struct Closer {
+      int fd;
+      ~Closer() { ::close(fd); }  // also gives up the lock
+    } closer{fd};
+    if (!LockBefore(fd, deadline)) return fail("another program keeps it locked");
+    struct stat held, now;
+    if (::fstat(fd, &held) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(held.st_mode)) return fail("it is not a regular file");
+    if (::stat(target->c_str(), &now) != 0 || now.st_dev != held.st_dev ||
+        now.st_ino != held.st_ino)
+      continue;
+    // Read under the lock: what another writer changed before it stays changed.
+    if (static_cast<std::uint64_t>(held.st_size) > kMaxProfileFileSize)
+      return fail("it is larger than a settings file can be");
+    const std::optional<std::string> text = ReadOpenFile(fd);
+    if (!text) return fail("it cannot be read whole");
+    const std::string changed = WithKey(*text, section, key, clean);
+    if (changed == *text) return true;
+    // A file with other names keeps them, and so does one whose owner this writer cannot
+    // give a new file: it is written in place.
+    if (held.st_nlink == 1 && ReplaceFile(*target, held, changed)) return true;
+    if (WriteInPlace(fd, changed)) return true;
+    return fail(std::strerror(errno));
+  }
+  return fail("other programs keep replacing it");
 }
 
 }  // namespace ui::headless

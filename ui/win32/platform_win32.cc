@@ -83,8 +83,10 @@ class Win32Platform : public Platform {
     if (limit == 0) return std::nullopt;
     std::vector<char> buffer(limit + 1, '\0');
     DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(limit));
-    if (n == 0) return std::nullopt;
-    return std::string(buffer.data(), std::min<std::size_t>(n, limit - 1));
+    // A name that filled the buffer was cut: it would name another file, so it counts as a
+    // failure, as it does when the call fails.
+    if (n == 0 || n >= limit) return std::nullopt;
+    return std::string(buffer.data(), n);
   }
 
   bool FileExists(const std::string& path) override {
