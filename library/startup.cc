@@ -96,8 +96,11 @@ std::unique_ptr<FileStream> FindDatabase(std::string& directory) {
     // so it is not stored (a later installation elsewhere finds its own).
     if (const auto installed = platform.InstalledDatabaseDirectory(host_directory);
         installed && platform.FileExists(InDirectory(*installed, kIndexFileName))) {
-      directory = Cut(*installed, kMaxDatabaseDirectory);
-      return FileStream::OpenRead(InDirectory(directory, kIndexFileName));
+      directory = *installed;
+      if (PathsFit(directory)) return FileStream::OpenRead(InDirectory(directory, kIndexFileName));
+      platform.MessageBox(TooLongText(directory), "Tavimor", ui::kMbIconWarning);
+      AskForDirectory(directory, finished);
+      continue;
     }
     AskForDirectory(directory, finished);
   } while (!finished);
