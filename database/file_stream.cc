@@ -38,7 +38,6 @@ class MemoryStream final : public FileStream {
   explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
 
   std::uint64_t Size() const override { return bytes_.size(); }
-  std::optional<FileIdentity> Identity() const override { return std::nullopt; }
 
   void Seek(std::uint64_t position) override {
     if (position > bytes_.size())

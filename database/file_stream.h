@@ -56,8 +56,8 @@ class FileStream {
   static std::uint64_t FileReadsMade();
 
   virtual std::uint64_t Size() const = 0;
-  // The identity of the open file; nullopt for a stream over bytes in memory.
-  virtual std::optional<FileIdentity> Identity() const = 0;
+  // The identity of the open file; nullopt for a stream that is no file's (bytes in memory).
+  virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
   // Raises StreamReadError when the position lies past the end.
   virtual void Seek(std::uint64_t position) = 0;
   // Reads exactly count bytes or raises StreamReadError.
