@@ -547,7 +547,9 @@ void AddEvidenceForms(BuildState& state) {
     auto base = db.Entries.find(bkey);
     if (!IsSearchableKey(fkey) || db.Entries.count(fkey) || base == db.Entries.end() ||
         std::none_of(base->second.Items.begin(), base->second.Items.end(),
-                     [&](const IndexItem& i) { return !i.Offsets.empty() && i.Pos == list; }))
+                     [pos = list](const IndexItem& i) {
+                       return !i.Offsets.empty() && i.Pos == pos;
+                     }))
       continue;
     IndexItem item;
     item.Letter = kFormLetters[list];
