@@ -16,6 +16,7 @@
 #include "ui/errors.h"
 #include "ui/headless/headless_platform.h"
 #include "ui/headless/user_actions.h"
+#include "ui/text.h"
 
 namespace tavimor::cli {
 
@@ -27,29 +28,8 @@ namespace {
 #define TAVIMOR_VERSION "0.0.0"
 #endif
 
-std::string WithoutAccessMark(const std::string& caption) {
-  std::string out;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&') {
-      if (i + 1 < caption.size() && caption[i + 1] == '&') {
-        out += '&';
-        ++i;
-      }
-      continue;
-    }
-    out += caption[i];
-  }
-  return out;
-}
-
-std::string Join(const std::vector<std::string>& items, const char* separator) {
-  std::string out;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += separator;
-    out += items[i];
-  }
-  return out;
-}
+using ui::Join;
+using ui::WithoutAccessMark;
 
 std::vector<std::string> LogicalLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -80,7 +60,7 @@ std::array<ui::SpeedButton*, kPosCount> PosButtons(TDictBox& w) {
 bool PerformClick(TDictBox& w, const cli::Click& click, TextOut& err) {
   switch (click.What) {
     case Click::kPos: {
-      const char* name = kPosOptionNames[click.Pos];
+      const char* name = kPosWords[click.Pos];
       if (!ui::headless::ClickSpeedButton(*PosButtons(w)[static_cast<std::size_t>(click.Pos)])) {
         err << "tavimor: --pos " << name << ": the window has no " << name
             << " senses (its button is disabled)\n";
@@ -213,7 +193,7 @@ std::string BlocksJson(TDictBox& w) {
       // A block whose first sense does not hold the word has no header; its headword is the
       // one shown last.
       pos = block < w.BlockPos.size() ? w.BlockPos[block] : -1;
-      begin_block(pos >= 0 && pos < kPosCount ? kPosOptionNames[pos] : "");
+      begin_block(pos >= 0 && pos < kPosCount ? kPosWords[pos] : "");
     }
     const std::size_t dot = line.find(". ");
     const std::string number = dot == std::string::npos ? "" : line.substr(1, dot - 1);
@@ -261,7 +241,7 @@ void PrintWindowJson(TDictBox& w, const std::vector<std::string>& suggestions, T
   std::vector<std::string> pos;
   const auto buttons = PosButtons(w);
   for (int p = 0; p < kPosCount; ++p) {
-    if (buttons[static_cast<std::size_t>(p)]->Enabled()) pos.push_back(kPosOptionNames[p]);
+    if (buttons[static_cast<std::size_t>(p)]->Enabled()) pos.push_back(kPosWords[p]);
   }
   out << "{\"version\": " << kJsonVersion;
   out << ", \"word\": " << JsonString(w.KeyWord->Text());
@@ -279,7 +259,7 @@ void PrintWindowJson(TDictBox& w, const std::vector<std::string>& suggestions, T
   out << ", \"senses\": [";
   for (std::size_t i = 0; i < w.Senses.size(); ++i) {
     const TDatItem& s = *w.Senses[i];
-    const char* pos_name = s.PosIndex < kPosCount ? kPosOptionNames[s.PosIndex] : "";
+    const char* pos_name = s.PosIndex < kPosCount ? kPosWords[s.PosIndex] : "";
     out << (i == 0 ? "" : ", ") << "{\"pos\": " << JsonString(pos_name)
         << ", \"words\": " << JsonStringArray(s.Words) << ", \"gloss\": " << JsonString(s.Gloss)
         << "}";

@@ -3,9 +3,10 @@
 #include <cctype>
 #include <limits>
 
+#include "database/format.h"
+
 namespace tavimor::cli {
 
-const char* const kPosOptionNames[4] = {"noun", "verb", "adjective", "adverb"};
 
 const char* const kUsage =
     "Usage: tavimor WORD [OPTIONS]\n"
@@ -45,7 +46,7 @@ int PosFromName(const std::string& name) {
   std::string lower;
   for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (int p = 0; p < 4; ++p) {
-    if (lower == kPosOptionNames[p]) return p;
+    if (lower == kPosWords[static_cast<std::size_t>(p)]) return p;
   }
   return -1;
 }

@@ -37,7 +37,6 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
 // The part of speech named noun, verb, adjective or adverb (any case); -1 for anything else.
 int PosFromName(const std::string& name);
-extern const char* const kPosOptionNames[4];  // "noun", "verb", "adjective", "adverb"
 
 extern const char* const kUsage;
 

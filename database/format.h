@@ -25,6 +25,9 @@ inline constexpr const char* kRankFileName = "TAVIMOR.RNK";
 // ---------------------------------------------------------------------------------------------
 inline constexpr int kPosCount = 4;
 inline constexpr std::string_view kPosLetters = "nvar";  // letters of SenseLink::TargetPos
+// Their names in lower case, as options, output for programs and reports name them.
+inline constexpr std::array<const char*, kPosCount> kPosWords = {"noun", "verb", "adjective",
+                                                                 "adverb"};
 
 // ---------------------------------------------------------------------------------------------
 // TAVIMOR.IDX

@@ -16,7 +16,6 @@ inline constexpr unsigned kMbOk = 0x00;
 inline constexpr unsigned kMbIconWarning = 0x30;
 // Help viewer commands.
 inline constexpr unsigned kHelpContext = 0x0001;
-inline constexpr unsigned kHelpQuit = 0x0002;
 
 class Platform {
  public:

@@ -16,10 +16,13 @@
 #include "ui/errors.h"
 #include "ui/platform.h"
 #include "ui/scope_exit.h"
+#include "ui/text.h"
 
 namespace tavimor {
 
 namespace {
+
+using ui::Cut;
 
 constexpr const char* kCrLf = "\r\n";
 constexpr std::size_t kMaxShortString = 255;  // length-prefixed strings
@@ -30,10 +33,6 @@ constexpr const char* kSynonymsCaption = "&Synonyms";
 bool InflectsRelation(int relation) {
   return relation == kAntonym || relation == kMeronym || relation == kHypernym ||
          relation == kHyponym || relation == kSimilar;
-}
-
-std::string Cut(std::string_view text, std::size_t limit) {
-  return std::string(text.substr(0, std::min(limit, text.size())));
 }
 
 // Sets the flag for the life of the returned guard, then puts back the value it had: while it is
@@ -646,12 +645,9 @@ int TDictBox::BlockPosAt(const std::string& text, int pos) const {
        at = before.find("\r\n\r\n", at + 4)) {
     ++block;
   }
-  if (block < BlockPos.size()) return BlockPos[block];
-  // Not a text of this window's search: judge by the header names before the position.
-  if (before.find("Adverb:") != std::string_view::npos) return 3;
-  if (before.find("Adjective:") != std::string_view::npos) return 2;
-  if (before.find("Verb:") != std::string_view::npos) return 1;
-  return 0;
+  // The box only ever holds this window's text (or none), and expanded texts hold no line
+  // breaks, so every separator lies between two blocks of BlockPos; -1 would select nothing.
+  return block < BlockPos.size() ? BlockPos[block] : -1;
 }
 
 void TDictBox::HandleSenseClick() {

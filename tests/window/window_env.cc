@@ -4,6 +4,7 @@
 
 #include "library/state.h"
 #include "ui/platform.h"
+#include "ui/text.h"
 
 namespace tavimor::window_test {
 
@@ -138,14 +139,7 @@ const FixtureFiles& Fixture() {
   return files;
 }
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) out += "\r\n";
-    out += lines[i];
-  }
-  return out;
-}
+std::string Join(const std::vector<std::string>& lines) { return ui::Join(lines, "\r\n"); }
 
 std::string CatText() {
   return Join({

@@ -18,7 +18,6 @@
 namespace tavimor::mkdb {
 namespace {
 
-constexpr std::array<const char*, kPosCount> kPosNames = {"noun", "verb", "adjective", "adverb"};
 
 std::string Quoted(const std::vector<std::string>& words) {
   std::string out = "[";
@@ -112,14 +111,14 @@ void CheckRecords(VerifyRun& run) {
     const auto& synsets = wn.Synsets[pos];
     const auto& records = expected.Records[pos];
     c.Check(records.size() == synsets.size(), [&] {
-      return std::string(kPosNames[pos]) + ": " + std::to_string(records.size()) + " records for " +
+      return std::string(kPosWords[pos]) + ": " + std::to_string(records.size()) + " records for " +
              std::to_string(synsets.size()) + " synsets";
     });
     read_links[pos].resize(records.size());
     for (std::size_t i = 0; i < records.size() && i < synsets.size(); ++i) {
       const SenseRecord& r = records[i];
       const WnSynset& s = synsets[i];
-      const std::string where = std::string(kPosNames[pos]) + " synset " + std::to_string(s.Offset);
+      const std::string where = std::string(kPosWords[pos]) + " synset " + std::to_string(s.Offset);
       std::unique_ptr<TDatItem> item;
       try {
         item = data->ReadItem(std::uint64_t{layout.PosSectionStart[pos]} + r.Offset);
@@ -175,7 +174,7 @@ void CheckLinks(VerifyRun& run) {
       const std::size_t own_words = expected.Records[pos][i].Words.size();
       for (const SenseLink& l : read_links[pos][i]) {
         const std::size_t tpos = kPosLetters.find(l.TargetPos);
-        const std::string where = std::string(kPosNames[pos]) + " synset " +
+        const std::string where = std::string(kPosWords[pos]) + " synset " +
                                   std::to_string(expected.Records[pos][i].WordNetOffset);
         if (tpos == std::string_view::npos || l.Relation >= kRelationCount) {
           c.Fail(where + ": link with a bad relation or part of speech");
@@ -241,13 +240,13 @@ void CheckLemmas(VerifyRun& run) {
       const PosSenses& got = res.Slots[pos];
       c.Check(!got.Empty() && got.SenseCount == want && got.BaseKey == key, [&] {
         return key + ": " + std::to_string(got.Empty() ? 0 : got.SenseCount) + " " +
-               kPosNames[pos] + " senses under " + got.BaseKey + ", expected " +
+               kPosWords[pos] + " senses under " + got.BaseKey + ", expected " +
                std::to_string(want);
       });
       if (got.Empty()) continue;
       for (std::size_t k = 0; k < want && k < got.SenseCount; ++k) {
         c.Check(got.SenseOffsets[k] == slots[pos][k], [&] {
-          return key + ": " + kPosNames[pos] + " sense " + std::to_string(k + 1) + " at offset " +
+          return key + ": " + kPosWords[pos] + " sense " + std::to_string(k + 1) + " at offset " +
                  std::to_string(got.SenseOffsets[k]) + ", expected " +
                  std::to_string(slots[pos][k]);
         });
@@ -256,7 +255,7 @@ void CheckLemmas(VerifyRun& run) {
                            std::any_of(w->second.begin(), w->second.end(),
                                        [&](const std::string& x) { return WordKey(x) == key; });
         c.Check(holds, [&] {
-          return key + ": " + kPosNames[pos] + " sense " + std::to_string(k + 1) +
+          return key + ": " + kPosWords[pos] + " sense " + std::to_string(k + 1) +
                  " does not hold the word";
         });
       }
@@ -289,7 +288,7 @@ void CheckEntries(VerifyRun& run) {
                std::equal(w.Offsets.begin(), w.Offsets.end(), got.SenseOffsets.begin());
       }
       c.Check(same, [&] {
-        return key + ": " + kPosNames[pos] + " slot " +
+        return key + ": " + kPosWords[pos] + " slot " +
                (got.Empty() ? std::string("empty")
                             : std::to_string(got.SenseCount) + " senses of " + got.BaseKey) +
                ", expected " +
@@ -305,7 +304,7 @@ void CheckEntries(VerifyRun& run) {
     // The form's own senses (saw, found, bore) are base forms, whatever item came before.
     for (int pos : own_pos)
       c.Check(res.Slots[pos].Inflection == Base, [&] {
-        return key + ": the own " + kPosNames[pos] + " senses are not shown as base forms";
+        return key + ": the own " + kPosWords[pos] + " senses are not shown as base forms";
       });
     for (const IndexItem& item : entry.Items) {
       if (item.Base.empty() || own_pos.count(item.Pos)) continue;

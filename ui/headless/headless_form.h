@@ -246,7 +246,6 @@ class HeadlessTabControl : public ControlBase<TabControl> {
   void EndUpdate() override;
 
   bool MultiLine() const { return multi_line_; }
-  int UpdateDepth() const { return update_depth_; }
   // How often the tabs were redrawn at the end of an update (EndUpdate back to depth 0).
   int DeferredRedraws() const { return deferred_redraws_; }
 
@@ -411,7 +410,6 @@ class HeadlessForm : public Form {
   int Height() const { return height_; }
   bool HandleAllocated() const { return handle_ != 0; }
   const CreateParams& LastCreateParams() const { return create_params_; }
-  bool InModalShow() const { return in_modal_; }
   bool Destroying() const { return destroying_; }
   // Every control, in the order of creation.
   const std::vector<ControlState*>& Controls() const { return controls_; }

@@ -95,7 +95,6 @@ class HeadlessPlatform : public Platform {
   const std::vector<HelpRecord>& HelpCalls() const { return help_calls_; }
   bool QuitPosted() const { return quit_posted_; }
   int QuitExitCode() const { return quit_exit_code_; }
-  void ClearQuit() { quit_posted_ = false; }
   // Why the last settings write that failed on the file was not made (it names the file), ""
   // when none failed so far; the option it stored still holds while the program runs.
   const std::string& ProfileWriteFailure() const { return profile_write_failure_; }

@@ -5,6 +5,7 @@
 
 #include "ui/errors.h"
 #include "ui/headless/headless_platform.h"
+#include "ui/text.h"
 
 namespace ui::headless {
 
@@ -39,35 +40,6 @@ R RunAction(HeadlessPlatform& platform, R failed_result, F&& action) {
     platform.MessageBox(e.what(), kUnhandledErrorTitle, kMbIconStop);
   }
   platform.EndUserAction();
-  return result;
-}
-
-// The letter that "&" marks in caption (upper case), or 0.
-int AccessKey(const std::string& caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return std::toupper(static_cast<unsigned char>(caption[i + 1]));
-  }
-  return 0;
-}
-
-std::string WithoutAccessMark(std::string_view caption) {
-  std::string result;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&') {
-      // "&&" stands for one "&"; a single "&" only marks the next letter.
-      if (i + 1 < caption.size() && caption[i + 1] == '&') {
-        result += '&';
-        ++i;
-      }
-      continue;
-    }
-    result += caption[i];
-  }
   return result;
 }
 
@@ -109,10 +81,10 @@ bool DefaultKey(HeadlessForm& form, Control* focused, int key, ShiftState shift)
   }
   if (shift.Alt && !shift.Ctrl && std::isalnum(key)) {
     for (ControlState* c : form.Controls()) {
-      if (auto* b = dynamic_cast<HeadlessButton*>(c); b && AccessKey(b->Caption()) == key) {
+      if (auto* b = dynamic_cast<HeadlessButton*>(c); b && AccessKeyOf(b->Caption()) == key) {
         if (b->Press()) return true;
       }
-      if (auto* l = dynamic_cast<HeadlessLabel*>(c); l && AccessKey(l->Caption()) == key) {
+      if (auto* l = dynamic_cast<HeadlessLabel*>(c); l && AccessKeyOf(l->Caption()) == key) {
         Control* target = l->FocusControl();
         if (l->Visible() && target != nullptr && form.CanFocus(*target)) {
           form.FocusControl(*target);

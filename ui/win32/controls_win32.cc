@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ui/errors.h"
+#include "ui/text.h"
 #include "ui/win32/glyphs_win32.h"
 
 namespace ui::win32 {
@@ -243,7 +244,7 @@ void LabelImpl::SetCaption(const std::string& caption) {
 }
 
 bool LabelImpl::HandleAccelerator(char key) {
-  if (!focus_control_ || AcceleratorOf(caption_) != key) return false;
+  if (!focus_control_ || AccessKeyOf(caption_) != key) return false;
   auto* target = dynamic_cast<NativeControl*>(focus_control_);
   if (!target || !target->CanFocus()) return false;
   form_.FocusControl(target);
@@ -296,7 +297,7 @@ void ButtonImpl::SetCancel(bool is_cancel) {
 }
 
 bool ButtonImpl::HandleAccelerator(char key) {
-  return AcceleratorOf(caption_) == key && Press();
+  return AccessKeyOf(caption_) == key && Press();
 }
 
 void ButtonImpl::OnCommand(WORD code) {
@@ -1015,14 +1016,7 @@ StaticTextImpl::StaticTextImpl(Win32Form& form, const ControlSpec& spec, int ind
                                const StaticTextOptions& options)
     : ControlImpl(form, spec, index), read_only_(options.ReadOnly) {}
 
-std::string StaticTextImpl::JoinedText() const {
-  std::string text;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (i) text += "\r\n";
-    text += lines_[i];
-  }
-  return text;
-}
+std::string StaticTextImpl::JoinedText() const { return Join(lines_, "\r\n"); }
 
 HWND StaticTextImpl::CreateWindowNow(HWND parent, const RECT& bounds) {
   DWORD style = CommonStyle() | ES_MULTILINE | (read_only_ ? ES_READONLY : 0);

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "ui/errors.h"
+#include "ui/text.h"
 #include "ui/win32/controls_win32.h"
 #include "ui/win32/glyphs_win32.h"
 #include "ui/win32/native.h"
@@ -164,19 +165,6 @@ ShiftState ShiftOfKeyMessage(UINT message, LPARAM lparam) {
   shift.Alt = ((message == WM_SYSKEYDOWN || message == WM_SYSCHAR) && (lparam & (1 << 29))) ||
               GetKeyState(VK_MENU) < 0;
   return shift;
-}
-
-char AcceleratorOf(const std::string& caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    char c = caption[i + 1];
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  return 0;
 }
 
 void Initialize(void* instance) {
@@ -621,14 +609,14 @@ bool Win32Form::PreTranslate(const MSG& msg) {
       return false;
     }
     case WM_SYSCHAR:
-      return HandleAccelerator(AcceleratorOf(std::string("&") + static_cast<char>(msg.wParam)));
+      return HandleAccelerator(AccessKeyOf(std::string("&") + static_cast<char>(msg.wParam)));
     case WM_CHAR: {
       // A plain letter works as an access key where the focused control takes no characters.
       UINT code = static_cast<UINT>(SendMessageA(focus, WM_GETDLGCODE, msg.wParam, 0));
       if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) return false;
       char c = static_cast<char>(msg.wParam);
       if (c < '0' || (c > '9' && c < 'A') || (c > 'Z' && c < 'a') || c > 'z') return false;
-      return HandleAccelerator(AcceleratorOf(std::string("&") + c));
+      return HandleAccelerator(AccessKeyOf(std::string("&") + c));
     }
   }
   return false;

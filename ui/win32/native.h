@@ -38,9 +38,6 @@ ShiftState ShiftOfKeyMessage(UINT message, LPARAM lparam);
 // from a catch block at the boundary of a window procedure, which no failure may cross.
 void ReportHandlerFailure();
 
-// The accelerator character of a caption: the letter after a single "&", upper-cased; 0 if none.
-char AcceleratorOf(const std::string& caption);
-
 // The part of every control that owns its system window and receives its messages. The state
 // that the program sets is kept here too, so that a control can be set up before its form's
 // window exists; it is applied when the window is made.
@@ -266,7 +263,6 @@ class Win32Form : public Form {
   void UpdateHint(NativeControl* control);
   void SetDefaultButton(ButtonImpl* button, bool is_default);
   void SetCancelButton(ButtonImpl* button, bool is_cancel);
-  bool IsDefaultButton(const ButtonImpl* button) const { return default_button_ == button; }
   // The speed buttons of the form in a group.
   std::vector<SpeedButton*> SpeedButtonGroup(int group) const;
   void MenuChanged();
