@@ -44,9 +44,10 @@ void InstallWordLists(std::shared_ptr<const WordLists> lists);
 // within kMaxEntryLength, no leading ";"); positions outside the text give no entry.
 //
 // The installed lists are indexed (each index is built once its list has been asked more than
-// a few questions, at most kScansBeforeIndex, and dropped by the next InstallWordLists); any
-// other string is searched by a plain scan of its text. Both give the same answers.
-inline constexpr int kScansBeforeIndex = 64;
+// a few questions, at most kScansBeforeIndex, and dropped by the next InstallWordLists); before
+// that, a list in key order (WordLists::SortedByKey) is searched by key in its text. Any other
+// string is searched by a plain scan of its text. All give the same answers.
+inline constexpr int kScansBeforeIndex = 256;
 
 // Only this many characters of an entry, counted from the first character of its key, are read.
 inline constexpr std::size_t kMaxEntryLength = 70;
