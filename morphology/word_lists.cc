@@ -65,12 +65,12 @@ std::string KeyAt(std::string_view text, std::size_t start) {
 // costs in scans of that list.
 constexpr int kKeyScans = 4;
 // A list in key order is searched in its text, each question costing a few hundred bytes
-// looked at instead of the whole list: the index pays only once a program asks many.
+// looked at instead of the whole list: a search of one window asks fewer, a program that
+// searches on and on builds the index soon.
 constexpr int kSortedSearches = kScansBeforeIndex;
 constexpr int kValueScans = 8;
-constexpr int kStemScans = 64;  // a scan of the short stem list is cheap
-static_assert(kKeyScans <= kScansBeforeIndex && kValueScans <= kScansBeforeIndex &&
-              kStemScans <= kScansBeforeIndex);
+constexpr int kStemScans = kScansBeforeIndex;  // a scan of the short stem list is cheap
+static_assert(kKeyScans <= kScansBeforeIndex && kValueScans <= kScansBeforeIndex);
 
 // The indexes keep positions into the list texts rather than copies, and few bytes for each:
 // the memory of an index is new to the program, and touching it the first time costs more than

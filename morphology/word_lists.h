@@ -47,7 +47,7 @@ void InstallWordLists(std::shared_ptr<const WordLists> lists);
 // a few questions, at most kScansBeforeIndex, and dropped by the next InstallWordLists); before
 // that, a list in key order (WordLists::SortedByKey) is searched by key in its text. Any other
 // string is searched by a plain scan of its text. All give the same answers.
-inline constexpr int kScansBeforeIndex = 256;
+inline constexpr int kScansBeforeIndex = 64;
 
 // Only this many characters of an entry, counted from the first character of its key, are read.
 inline constexpr std::size_t kMaxEntryLength = 70;
