@@ -3,8 +3,11 @@
 #   - in one process and run, a full search of the lookup window for each group of the fixed
 #     sample (bench/sample/) against the same work done by WordNet's own C library, with the
 #     ratio of the two; the pieces of a search; start-up; the database build from WordNet 3.0
+#   - each search group against its file system calls alone (the floor of a search), and relation
+#     lists against the number of related records they read
 #   - whole processes: `tavimor WORD` against `wn WORD -over` (hyperfine), and the peak resident
-#     memory of each
+#     memory of each; `tavimor WORD` for six words against a static program that does nothing
+#     (tavimor-process-times, side by side), and `--tab hyponyms person` against `person`
 #   - the size of the database against the WordNet files it is built from
 # Usage: scripts/bench.sh [BUILD_DIR]   (default: build, the release build; made when missing)
 set -euo pipefail
