@@ -129,8 +129,11 @@ std::unique_ptr<TDatItem> TDictData::Read(std::uint64_t position, bool whole) {
   if (gloss_end == std::string_view::npos) throw bad("has no end of its definition");
   // Underscores of the definition stand for blanks, from its second character on.
   const std::string_view gloss = record.substr(gloss_at, gloss_end - gloss_at);
+  // Read for its words only, the definition is measured only where it could be too long (no
+  // byte expands to more than kMaxExpansion characters).
   const std::size_t gloss_size =
-      whole ? ExpandTextTo(gloss, text, TextKind::Definition) : ExpandedLength(gloss);
+      whole ? ExpandTextTo(gloss, text, TextKind::Definition)
+            : gloss.size() * kMaxExpansion <= kMaxRecordSize ? gloss.size() : ExpandedLength(gloss);
   if (gloss_size > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
   if (whole) item->Gloss.assign(text, gloss_size);
   return item;

@@ -177,17 +177,51 @@ inline constexpr std::uint8_t kSomethingCode = 150;
 inline constexpr std::uint8_t kFirstBigramCode = 151;  // 151..254: BigramTable
 inline constexpr std::uint8_t kLastBigramCode = 254;
 
+// The tables are constants of the program (known when it is compiled), so that the expansion
+// tables built from them are too.
 // SuffixTable[c] for c in 1..31 (entry 0 is empty). Codes 8 and 16 hold the same piece.
-extern const std::array<std::string_view, 32> SuffixTable;
+inline constexpr std::array<std::string_view, 32> SuffixTable = {
+    "",       "isation ", "super", "ing ",  "ion ", "ed ",   "es ",   "ment ",
+    "er ",    "ance ",    "ate ",  "ent ",  "ite ", "ck ",   "ic ",   "ly ",
+    "er ",    "ght ",     "able ", "mis",   "out",  "over",  "under", "dis",
+    "sub",    "con",      "ness ", "ist ",  "ingly ", "ive ", "ize ", "ise "};
 // BigramTable[c - kFirstBigramCode] for c in 151..254. Codes 173 and 182 hold the same pair.
-extern const std::array<std::string_view, 104> BigramTable;
+inline constexpr std::array<std::string_view, 104> BigramTable = {
+    "er", "tr", "th", "ch", "sh", "ea", "ar", "tt", "re", "e ", "in", "le", "ll",
+    "sp", "ie", "ff", "nn", "oa", "ou", "mm", "pp", "ee", "ai", "oo", "an", "pl",
+    "ss", "y ", "d ", "t ", "es", "ai", "ei", "cr", "el", "or", "r ", ", ", "n ",
+    "au", "st", "un", "en", "qu", "te", "ne", "ra", "na", "al", "at", "ta", "as",
+    "is", "on", "ct", "pr", "am", "lt", "it", "em", "s ", "e_", "ti", "a_", "om",
+    "me", "co", "no", "ic", "ly", "br", "sc", "gh", "et", "ph", "to", "cc", "ab",
+    "fl", "bl", "ba", "be", "fo", "de", "di", "gr", "im", "sl", "ad", "dr", "cl",
+    "ck", "ex", "il", "po", "ed", "so", "se", "si", "wo", "su", "ru", "mu", "ca"};
 // WordTable[c - kFirstWordCode] for c in 123..148. Code 142 reads its 7-byte slot as the
 // seven characters "having ", and the builder compresses "having " to it.
-extern const std::array<std::string_view, 26> WordTable;
+inline constexpr std::array<std::string_view, 26> WordTable = {
+    "the ",  "of ",  "with ", "in ",  "and ", "manner", "that ",   "to ",    "by ",
+    "from ", "is ",  "a ",    "or ",  "on ",  "one ",   "it ",     "as ",    "its ",
+    "act ",  "having ", "being ", "not ", "are ", "an ", "their ", "any "};
 inline constexpr std::string_view kSomeoneText = "someone ";
 inline constexpr std::string_view kSomethingText = "something ";
 
+namespace format_detail {
+// Every byte value as a character, for the bytes that stand for themselves.
+inline constexpr std::array<char, 256> kPlainBytes = [] {
+  std::array<char, 256> a{};
+  for (int i = 0; i < 256; ++i) a[static_cast<std::size_t>(i)] = static_cast<char>(i);
+  return a;
+}();
+}  // namespace format_detail
+
 // What byte b expands to (empty for 0 and 255).
-std::string_view CodeText(std::uint8_t b);
+constexpr std::string_view CodeText(std::uint8_t b) {
+  if (b == 0 || b == 255) return {};
+  if (b <= kLastSuffixCode) return SuffixTable[b];
+  if (b <= kLastPlainByte) return std::string_view(&format_detail::kPlainBytes[b], 1);
+  if (b <= kLastWordCode) return WordTable[b - kFirstWordCode];
+  if (b == kSomeoneCode) return kSomeoneText;
+  if (b == kSomethingCode) return kSomethingText;
+  return BigramTable[b - kFirstBigramCode];
+}
 
 }  // namespace tavimor

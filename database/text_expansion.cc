@@ -21,14 +21,14 @@ struct Expansion {
 };
 using ExpansionTable = std::array<Expansion, 256>;
 
-char Mapped(char c, TextKind kind) {
+constexpr char Mapped(char c, TextKind kind) {
   if (kind == TextKind::Plain) return c;
   if (c == '_') return ' ';
   if (c == ' ' && kind == TextKind::Words) return '\0';
   return c;
 }
 
-ExpansionTable MakeTable(TextKind kind) {
+constexpr ExpansionTable MakeTable(TextKind kind) {
   ExpansionTable t{};
   for (int b = 0; b < 256; ++b) {
     const std::string_view piece = CodeText(static_cast<std::uint8_t>(b));
@@ -41,21 +41,19 @@ ExpansionTable MakeTable(TextKind kind) {
   return t;
 }
 
-// Each table is made when it is first needed (a search needs two of the three).
+// Made when the program is compiled: a process that looks up one word does not build them.
+constexpr ExpansionTable kPlainTable = MakeTable(TextKind::Plain);
+constexpr ExpansionTable kDefinitionTable = MakeTable(TextKind::Definition);
+constexpr ExpansionTable kWordsTable = MakeTable(TextKind::Words);
+
 const ExpansionTable& TableOf(TextKind kind) {
   switch (kind) {
-    case TextKind::Definition: {
-      static const ExpansionTable table = MakeTable(TextKind::Definition);
-      return table;
-    }
-    case TextKind::Words: {
-      static const ExpansionTable table = MakeTable(TextKind::Words);
-      return table;
-    }
-    default: {
-      static const ExpansionTable table = MakeTable(TextKind::Plain);
-      return table;
-    }
+    case TextKind::Definition:
+      return kDefinitionTable;
+    case TextKind::Words:
+      return kWordsTable;
+    default:
+      return kPlainTable;
   }
 }
 
