@@ -1,6 +1,7 @@
 // Byte order of the database files: every number in TAVIMOR.IDX and TAVIMOR.DAT is unsigned
 // little-endian, 16, 24 or 32 bits wide. The readers, the builder, the tests' fixtures and the
-// fuzzers all code numbers through these functions and nowhere else.
+// fuzzers all code numbers through these functions and nowhere else; tools/helpmap uses them
+// too, for the little-endian numbers of the help file.
 //
 // Encode/Decode work on raw bytes in place (the caller has the room); Put appends to a string.
 #pragma once

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "database/file_stream.h"
+#include "database/format.h"
 #include "database/index.h"
 #include "morphology/inflection.h"
+#include "tests/support/fixture_db.h"
 
 namespace tavimor {
 namespace {
@@ -19,13 +19,9 @@ namespace {
 class RealInflectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string path = std::string(TAVIMOR_TESTDB_DIR) + "/TAVIMOR.IDX";
+    const std::string path = std::string(TAVIMOR_TESTDB_DIR) + kPathSeparator + kIndexFileName;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no WordNet database in " << TAVIMOR_TESTDB_DIR;
-    // Read without taking the file: other test programs may be searching it.
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    index_ = std::make_unique<TIndex>(TAVIMOR_TESTDB_DIR, FileStream::FromBytes(bytes.str()));
+    index_ = fixture::LoadIndex(TAVIMOR_TESTDB_DIR);
   }
   void TearDown() override { index_.reset(); }
 

@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "database/file_stream.h"
+#include "database/format.h"
 #include "database/index.h"
 #include "morphology/word_lists.h"
+#include "tests/support/fixture_db.h"
 
 namespace tavimor {
 namespace {
@@ -22,13 +22,9 @@ namespace {
 class RealWordListsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string path = std::string(TAVIMOR_TESTDB_DIR) + "/TAVIMOR.IDX";
+    const std::string path = std::string(TAVIMOR_TESTDB_DIR) + kPathSeparator + kIndexFileName;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no WordNet database in " << TAVIMOR_TESTDB_DIR;
-    // Read without taking the file: other test programs may be searching it.
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    index_ = std::make_unique<TIndex>(TAVIMOR_TESTDB_DIR, FileStream::FromBytes(bytes.str()));
+    index_ = fixture::LoadIndex(TAVIMOR_TESTDB_DIR);
     // The first few questions of each kind are answered by a scan; these build the indexes.
     for (int n = 0; n <= kScansBeforeIndex; ++n) {
       for (const std::string_view list : ActiveWordLists().Lists) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "database/coding.h"
 #include "tests/support/fixture_db.h"
 #include "tools/helpmap/help_file.h"
 #include "tools/helpmap/help_format.h"
@@ -30,11 +31,7 @@ std::vector<NumberedTopic> BuildContexts() {
   return topics;
 }
 
-std::uint32_t U32At(const std::string& bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes[at + i]);
-  return v;
-}
+std::uint32_t U32At(const std::string& bytes, std::size_t at) { return DecodeFixed32(bytes.data() + at); }
 
 TEST(TopicHash, MatchesTheValuesThatHalibutWritesIntoContext) {
   // Read from |CONTEXT of files that halibut wrote for these topic names.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "database/coding.h"
 #include "tools/helpmap/help_format.h"
 
 namespace tavimor::helpmap {
@@ -15,14 +16,12 @@ class ByteReader {
 
   std::uint32_t U32(std::size_t at) const {
     Need(at, 4);
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | Byte(at + static_cast<std::size_t>(i));
-    return v;
+    return DecodeFixed32(data_.data() + at);
   }
   std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(U32(at)); }
   std::uint16_t U16(std::size_t at) const {
     Need(at, 2);
-    return static_cast<std::uint16_t>(Byte(at) | (Byte(at + 1) << 8));
+    return DecodeFixed16(data_.data() + at);
   }
   std::int16_t I16(std::size_t at) const { return static_cast<std::int16_t>(U16(at)); }
   std::uint8_t U8(std::size_t at) const {
@@ -53,14 +52,6 @@ class ByteReader {
   std::string_view data_;
   const char* what_;
 };
-
-void PutU32(std::string& out, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
-}
-
-void AppendU32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-}
 
 }  // namespace
 
@@ -194,11 +185,10 @@ void HelpFile::SetContextMap(const std::vector<ContextMapEntry>& entries) {
   InternalFile& map = files_[index];
 
   std::string body;
-  body.push_back(static_cast<char>(entries.size() & 0xFF));
-  body.push_back(static_cast<char>(entries.size() >> 8));
+  PutFixed16(body, static_cast<std::uint16_t>(entries.size()));
   for (const ContextMapEntry& e : entries) {
-    AppendU32(body, e.Number);
-    AppendU32(body, static_cast<std::uint32_t>(e.TopicOffset));
+    PutFixed32(body, e.Number);
+    PutFixed32(body, static_cast<std::uint32_t>(e.TopicOffset));
   }
   const std::uint32_t needed = static_cast<std::uint32_t>(kInternalHeaderSize + body.size());
 
@@ -214,16 +204,16 @@ void HelpFile::SetContextMap(const std::vector<ContextMapEntry>& entries) {
     reserved = needed;
   }
   std::string file_header;
-  AppendU32(file_header, reserved);
-  AppendU32(file_header, static_cast<std::uint32_t>(body.size()));
+  PutFixed32(file_header, reserved);
+  PutFixed32(file_header, static_cast<std::uint32_t>(body.size()));
   file_header.push_back(static_cast<char>(map.Flags));
   std::string content = file_header + body;
   content.resize(reserved, '\0');
   if (at + std::size_t{reserved} > bytes_.size()) bytes_.resize(at + std::size_t{reserved});
   bytes_.replace(at, reserved, content);
 
-  PutU32(bytes_, entries_[index].ValueAt, at);
-  PutU32(bytes_, kHeaderFileSizeAt, static_cast<std::uint32_t>(bytes_.size()));
+  EncodeFixed32(bytes_.data() + entries_[index].ValueAt, at);
+  EncodeFixed32(bytes_.data() + kHeaderFileSizeAt, static_cast<std::uint32_t>(bytes_.size()));
   map.Offset = at;
   map.Reserved = reserved;
   map.Used = static_cast<std::uint32_t>(body.size());
