@@ -72,14 +72,24 @@ std::string_view TDictData::RecordBytes(std::uint64_t position) {
 }
 
 std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
-  return Read(position, true);
+  auto item = std::make_unique<TDatItem>();
+  Read(position, true, *item);
+  return item;
 }
 
 std::unique_ptr<TDatItem> TDictData::ReadWords(std::uint64_t position) {
-  return Read(position, false);
+  auto item = std::make_unique<TDatItem>();
+  Read(position, false, *item);
+  return item;
 }
 
-std::unique_ptr<TDatItem> TDictData::Read(std::uint64_t position, bool whole) {
+void TDictData::ReadItemInto(std::uint64_t position, TDatItem& item) { Read(position, true, item); }
+
+void TDictData::ReadWordsInto(std::uint64_t position, TDatItem& item) {
+  Read(position, false, item);
+}
+
+void TDictData::Read(std::uint64_t position, bool whole, TDatItem& item) {
   const auto size = static_cast<std::uint64_t>(file_size_);
   auto bad = [&](const std::string& why) {
     return FormatError("The data file is damaged: the record at offset " +
@@ -94,7 +104,12 @@ std::unique_ptr<TDatItem> TDictData::Read(std::uint64_t position, bool whole) {
   const std::size_t n = record.size();
   ++record_reads_;
 
-  auto item = std::make_unique<TDatItem>();
+  // What the record does not say is what a new item holds.
+  item.KeyWordNumber = 0;
+  item.PosIndex = 0;
+  item.Inflection = Base;
+  item.HasRelation.fill(false);
+  item.FilterPos = 0;
 
   // The texts are expanded into a buffer of this call, first the words, then the definition.
   char text[kMaxRecordSize * kMaxExpansion + kExpansionSlack];
@@ -107,21 +122,32 @@ std::unique_ptr<TDatItem> TDictData::Read(std::uint64_t position, bool whole) {
   const std::size_t words_size = ExpandTextTo(record.substr(0, words_end), text, TextKind::Words);
   if (words_size > kMaxRecordSize) throw bad("has words longer than 1600 characters");
   const std::string_view words(text, words_size);
-  item->Words.reserve(1 + static_cast<std::size_t>(
-                              std::count(words.begin() + (words_size > 0), words.end(), '\0')));
-  for (std::size_t begin = 0; begin < words_size;) {
+  // Into the strings the item holds already, as far as it has them.
+  std::size_t word_count = 0;
+  for (std::size_t begin = 0; begin < words_size; ++word_count) {
     std::size_t stop = words.find('\0', begin);
     if (stop == std::string_view::npos) stop = words_size;
-    item->Words.emplace_back(words.substr(begin, stop - begin));
+    const std::string_view word = words.substr(begin, stop - begin);
+    if (word_count < item.Words.size()) {
+      item.Words[word_count].assign(word);
+    } else {
+      item.Words.emplace_back(word);
+    }
     begin = stop + 1;
   }
+  item.Words.resize(word_count);
 
   // The links, 7 bytes each.
   const std::size_t count_at = words_end + 1;
   const auto count = static_cast<std::uint8_t>(record[count_at]);
   const std::size_t links_at = count_at + 1;
   if (links_at + kLinkSize * count > n) throw bad("ends inside its links");
-  if (whole) item->SetLinks(count, reinterpret_cast<const std::uint8_t*>(record.data()) + links_at);
+  if (whole) {
+    item.SetLinks(count, reinterpret_cast<const std::uint8_t*>(record.data()) + links_at);
+  } else {
+    item.LinkCount = 0;
+    item.Links.clear();
+  }
 
   // The definition, closed by 0xFF.
   const std::size_t gloss_at = links_at + kLinkSize * count;
@@ -135,8 +161,11 @@ std::unique_ptr<TDatItem> TDictData::Read(std::uint64_t position, bool whole) {
       whole ? ExpandTextTo(gloss, text, TextKind::Definition)
             : gloss.size() * kMaxExpansion <= kMaxRecordSize ? gloss.size() : ExpandedLength(gloss);
   if (gloss_size > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
-  if (whole) item->Gloss.assign(text, gloss_size);
-  return item;
+  if (whole) {
+    item.Gloss.assign(text, gloss_size);
+  } else {
+    item.Gloss.clear();
+  }
 }
 
 int RelationFromCaption(std::string_view caption) {

@@ -57,6 +57,12 @@ class TDictData {
   // The same record with its words only (no links, no definition), for readers that take a
   // related sense's words; the record is checked and refused exactly as ReadItem refuses it.
   std::unique_ptr<TDatItem> ReadWords(std::uint64_t position);
+  // The same into an item of the caller's, every field of which is set anew: its words, links
+  // and definition keep the storage they hold, so that a reader of many records (a search)
+  // reads them into a few items without allocating. Refused as above; after a refusal the
+  // item's contents are unspecified.
+  void ReadItemInto(std::uint64_t position, TDatItem& item);
+  void ReadWordsInto(std::uint64_t position, TDatItem& item);
 
   std::int64_t FileSize() const { return file_size_; }
   // Number of records read since construction (tests and benchmarks).
@@ -83,7 +89,7 @@ class TDictData {
   // as far as a held window has them, from a window that holds the whole record there; reads a
   // new window when none does.
   std::string_view RecordBytes(std::uint64_t position);
-  std::unique_ptr<TDatItem> Read(std::uint64_t position, bool whole);
+  void Read(std::uint64_t position, bool whole, TDatItem& item);
 
   std::int64_t file_size_ = 0;
   std::uint64_t record_reads_ = 0;

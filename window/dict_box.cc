@@ -147,7 +147,7 @@ void TDictBox::DoCreate() {
   PosFilter = kAllParts;
   AllTabs.Clear();
   ShownSynonyms.Clear();
-  Senses.clear();
+  RecycleSenses();
   AllSynonyms.Clear();
   SetView(kSynonymsViewNumber);
   CopyToClipboard = true;
@@ -233,7 +233,7 @@ void TDictBox::EmptyWindowForSearch() {
   AllSynonyms.Clear();
   ShownSynonyms.Clear();
   AllTabs.Clear();
-  Senses.clear();
+  RecycleSenses();
   for (auto& lines : SenseLineRecords) lines.clear();
   BlockPos.clear();
   DefBox->SetText("");
@@ -306,8 +306,8 @@ void TDictBox::WriteSenseBlock(int p, TDictData& reader, std::string& text) {
   BlockPos.push_back(p);
   int n = 0;
   for (int j = 0; j < slot.SenseCount; ++j) {
-    std::unique_ptr<TDatItem> s =
-        reader.ReadItem(RecordPosition(p, slot.SenseOffsets[static_cast<std::size_t>(j)]));
+    std::unique_ptr<TDatItem> s = SpareSense();
+    reader.ReadItemInto(RecordPosition(p, slot.SenseOffsets[static_cast<std::size_t>(j)]), *s);
     s->PosIndex = static_cast<std::uint8_t>(p);
     TakeSearchedWord(*s, p, j == 0, text);
     // Most senses show their gloss as it is; only the others need a text of their own.
@@ -323,6 +323,18 @@ void TDictBox::WriteSenseBlock(int p, TDictData& reader, std::string& text) {
     s->FilterPos = static_cast<std::uint8_t>(p);
     Senses.push_back(std::move(s));
   }
+}
+
+void TDictBox::RecycleSenses() {
+  for (std::unique_ptr<TDatItem>& s : Senses) spare_senses_.push_back(std::move(s));
+  Senses.clear();
+}
+
+std::unique_ptr<TDatItem> TDictBox::SpareSense() {
+  if (spare_senses_.empty()) return std::make_unique<TDatItem>();
+  std::unique_ptr<TDatItem> s = std::move(spare_senses_.back());
+  spare_senses_.pop_back();
+  return s;
 }
 
 void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense, std::string& text) {
@@ -416,7 +428,7 @@ void TDictBox::ClearResults() {
   // window.
   if (SenseSelected) DefBox->SetCaretVisible(true);
   SenseSelected = false;
-  Senses.clear();
+  RecycleSenses();
   CopyButton->SetEnabled(false);
   SearchButton->SetEnabled(false);
   for (int r = 0; r < kRelationCount; ++r) ViewMenu->Item(r).SetVisible(false);
@@ -433,11 +445,12 @@ std::string TDictBox::HypernymWord(const TDatItem& sense, TDictData& reader, int
     const int target_pos = PosOfLetter(link.TargetPos);
     const std::uint64_t position =
         RecordPosition(target_pos >= 0 ? target_pos : pos, link.TargetOffset);
-    const std::unique_ptr<TDatItem> target = reader.ReadWords(position);
+    TDatItem& target = related_words_;
+    reader.ReadWordsInto(position, target);
     if (link.TargetWord != 0)
-      return Cut(WordNumber(*target, link.TargetWord, position), kMaxShortString);
-    if (target->Words.empty()) return {};
-    return Cut(ChooseSenseLabel(target->Words, HeadWord), kMaxShortString);
+      return Cut(WordNumber(target, link.TargetWord, position), kMaxShortString);
+    if (target.Words.empty()) return {};
+    return Cut(ChooseSenseLabel(target.Words, HeadWord), kMaxShortString);
   }
   return {};
 }

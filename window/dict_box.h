@@ -237,8 +237,16 @@ class TDictBox {
   void SelectTabCaption(std::string_view caption);
   bool ReturnMode() const { return ModalMode && !CopyToClipboard; }
 
+  // Empties Senses into the spare items, which the next search reads its records into: their
+  // words, links and definitions keep their storage, so that a search allocates little.
+  void RecycleSenses();
+  // A spare item to read a record into (a new one when none is left).
+  std::unique_ptr<TDatItem> SpareSense();
+
   std::unique_ptr<ui::Form> form_;
   std::array<ui::SpeedButton*, kPosCount> pos_buttons_{};
+  std::vector<std::unique_ptr<TDatItem>> spare_senses_;
+  TDatItem related_words_;  // the words of a related sense that HypernymWord reads
   bool destroyed_ = false;
 };
 
