@@ -11,15 +11,15 @@ namespace tavimor {
 namespace {
 
 // CodeText of every byte, looked up once and kept in fixed slots: a search expands a few dozen
-// texts of a few hundred bytes each, and each byte then costs one load and one copy of a fixed
-// size (no piece is longer than a slot). One table per kind of text, with its blanks and
-// underscores already mapped.
+// texts of a few hundred bytes each, and each byte then costs one load and one store of a
+// slot's 16 bytes (no piece is longer than a slot) and the addition of its length. The slots
+// lie apart from the lengths, aligned, so that a byte's slot is found by a shift. One table per
+// kind of text, with its blanks and underscores already mapped.
 constexpr std::size_t kSlot = kExpansionSlack;
-struct Expansion {
-  char Text[kSlot];
-  std::uint8_t Size;
+struct ExpansionTable {
+  alignas(kSlot) char Text[256][kSlot];
+  std::uint8_t Size[256];
 };
-using ExpansionTable = std::array<Expansion, 256>;
 
 constexpr char Mapped(char c, TextKind kind) {
   if (kind == TextKind::Plain) return c;
@@ -34,9 +34,8 @@ constexpr ExpansionTable MakeTable(TextKind kind) {
     const std::string_view piece = CodeText(static_cast<std::uint8_t>(b));
     if (piece.size() > kSlot || piece.size() > kMaxExpansion)
       throw std::logic_error("a code byte expands past its slot");
-    Expansion& e = t[static_cast<std::size_t>(b)];
-    e.Size = static_cast<std::uint8_t>(piece.size());
-    for (std::size_t i = 0; i < piece.size(); ++i) e.Text[i] = Mapped(piece[i], kind);
+    t.Size[b] = static_cast<std::uint8_t>(piece.size());
+    for (std::size_t i = 0; i < piece.size(); ++i) t.Text[b][i] = Mapped(piece[i], kind);
   }
   return t;
 }
@@ -67,7 +66,7 @@ std::string_view UpToNul(std::string_view source) {
 std::size_t ExpandedLength(std::string_view source) {
   const ExpansionTable& table = TableOf(TextKind::Plain);
   std::size_t length = 0;
-  for (char ch : UpToNul(source)) length += table[static_cast<std::uint8_t>(ch)].Size;
+  for (char ch : UpToNul(source)) length += table.Size[static_cast<std::uint8_t>(ch)];
   return length;
 }
 
@@ -76,9 +75,9 @@ std::size_t ExpandTextTo(std::string_view source, char* out, TextKind kind) {
   const ExpansionTable& table = TableOf(kind);
   char* to = out;
   for (char ch : source) {
-    const Expansion& e = table[static_cast<std::uint8_t>(ch)];
-    std::memcpy(to, e.Text, kSlot);
-    to += e.Size;
+    const auto b = static_cast<std::uint8_t>(ch);
+    std::memcpy(to, table.Text[b], kSlot);
+    to += table.Size[b];
   }
   // The first character is never mapped: it is the first character of the first piece that
   // is not empty, as it stands.

@@ -23,6 +23,18 @@ const std::array<unsigned char, 256>& FoldTable() {
   return table;
 }
 
+// The first eight bytes of s folded as Compare folds them, in a number that orders as they
+// do (the first byte highest, missing bytes as zero): two entries whose numbers differ compare
+// as their numbers do, and only equal numbers need Compare.
+std::uint64_t FoldedPrefix(std::string_view s) {
+  const std::array<unsigned char, 256>& fold = FoldTable();
+  const std::size_t n = std::min<std::size_t>(s.size(), 8);
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    key |= std::uint64_t{fold[static_cast<unsigned char>(s[i])]} << (56 - 8 * i);
+  return key;
+}
+
 std::string OutOfBounds(int index) {
   return "List index out of bounds (" + std::to_string(index) + ")";
 }
@@ -73,17 +85,27 @@ void StringList::SortOnce(std::vector<std::string>& items) {
   // The entries' positions are sorted rather than the strings, which then move once each.
   // Among entries equal but for case the earlier position comes first, and the first of them
   // stays: what adding them one by one keeps.
-  std::vector<std::uint32_t> order(items.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::sort(order.begin(), order.end(), [&items](std::uint32_t a, std::uint32_t b) {
-    const int c = Compare(items[a], items[b]);
-    return c != 0 ? c < 0 : a < b;
+  // Each entry's folded prefix is taken once, and most comparisons need no more.
+  struct Entry {
+    std::uint64_t Prefix;
+    std::uint32_t Position;
+  };
+  std::vector<Entry> order(items.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = {FoldedPrefix(items[i]), static_cast<std::uint32_t>(i)};
+  std::sort(order.begin(), order.end(), [&items](const Entry& a, const Entry& b) {
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+    const int c = Compare(items[a.Position], items[b.Position]);
+    return c != 0 ? c < 0 : a.Position < b.Position;
   });
   std::vector<std::string> sorted;
   sorted.reserve(items.size());
-  for (const std::uint32_t i : order) {
-    if (!sorted.empty() && Compare(sorted.back(), items[i]) == 0) continue;
-    sorted.push_back(std::move(items[i]));
+  const Entry* last = nullptr;
+  for (const Entry& e : order) {
+    if (last != nullptr && last->Prefix == e.Prefix && Compare(sorted.back(), items[e.Position]) == 0)
+      continue;
+    sorted.push_back(std::move(items[e.Position]));
+    last = &e;
   }
   items = std::move(sorted);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -50,7 +51,10 @@ void AppendHeaderLine(std::string& text, std::string_view pos_name, std::string_
   text.append(pos_name).append(": ").append(word).append(kCrLf);
 }
 void AppendSenseLine(std::string& text, int n, std::string_view sense_text) {
-  text.append(" ").append(std::to_string(n)).append(". ").append(sense_text).append(kCrLf);
+  char number[16];  // the sense number, written without a string of its own
+  const std::size_t digits =
+      static_cast<std::size_t>(std::to_chars(number, number + sizeof number, n).ptr - number);
+  text.append(" ").append(number, digits).append(". ").append(sense_text).append(kCrLf);
 }
 
 int PosOfLetter(char letter) {
@@ -381,7 +385,8 @@ bool TDictBox::ChooseSenseText(const TDatItem& sense, TDictData& reader, int p,
 
 void TDictBox::OfferSearchResults() {
   PutList(AllSynonyms.Items());
-  ShownSynonyms.AddStrings(AllSynonyms.Items());
+  // The search emptied the shown list: it shows the whole list, as sorted already.
+  ShownSynonyms = AllSynonyms;
   ViewOffer offer;
   if (!DirectEntry) {
     for (auto& s : Senses) s->SetLinksFrom();

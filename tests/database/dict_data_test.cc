@@ -218,6 +218,60 @@ TEST(ReadItemTest, ReadWordsGivesTheWordsAlone) {
   EXPECT_TRUE(words->Gloss.empty());
 }
 
+TEST(ReadItemTest, ReadingIntoAUsedItemGivesWhatANewItemHolds) {
+  // Records of many words, links and a long definition, then smaller ones, read one after the
+  // other into the same item, as a search reads into the items of the search before.
+  const SenseLink hypernym{kHypernym, 0x123456, 'n', 0, 0};
+  const SenseLink antonym{kAntonym, 0x000100, 'a', 2, 1};
+  const std::string records[] = {
+      fixture::EncodeRecord({{"a rather long first word", "second", "third word of it"},
+                             {hypernym, antonym, hypernym},
+                             std::string(900, 'g')}),
+      fixture::EncodeRecord({{"cat"}, {antonym}, "feline"}),
+      "\0\0\xFF"s,  // no words, no links, no definition
+      fixture::EncodeRecord({{"ice cream", "dessert"}, {hypernym}, "frozen"}),
+  };
+  std::string file;
+  std::vector<std::uint64_t> positions;
+  for (const std::string& r : records) {
+    positions.push_back(file.size());
+    file += r;
+  }
+  TDictData data(FileStream::FromBytes(file));
+  TDatItem item;
+  for (bool words_only : {false, true}) {
+    for (std::uint64_t at : positions) {
+      SCOPED_TRACE("record at " + std::to_string(at) + (words_only ? ", words only" : ""));
+      // What a search sets on an item it shows.
+      item.KeyWordNumber = 2;
+      item.PosIndex = 3;
+      item.Inflection = static_cast<InflectionKind>(2);
+      item.FilterPos = 3;
+      item.HasRelation.fill(true);
+      const auto fresh = words_only ? data.ReadWords(at) : data.ReadItem(at);
+      if (words_only) {
+        data.ReadWordsInto(at, item);
+      } else {
+        data.ReadItemInto(at, item);
+      }
+      EXPECT_EQ(item.Words, fresh->Words);
+      EXPECT_EQ(item.LinkCount, fresh->LinkCount);
+      ASSERT_EQ(item.Links.size(), fresh->Links.size());
+      for (std::size_t k = 0; k < item.Links.size(); ++k) {
+        EXPECT_EQ(item.Links[k].Relation, fresh->Links[k].Relation);
+        EXPECT_EQ(item.Links[k].TargetOffset, fresh->Links[k].TargetOffset);
+        EXPECT_EQ(item.Links[k].SourceWord, fresh->Links[k].SourceWord);
+      }
+      EXPECT_EQ(item.Gloss, fresh->Gloss);
+      EXPECT_EQ(item.KeyWordNumber, 0);
+      EXPECT_EQ(item.PosIndex, 0);
+      EXPECT_EQ(item.Inflection, Base);
+      EXPECT_EQ(item.FilterPos, 0);
+      EXPECT_EQ(item.HasRelation, fresh->HasRelation);
+    }
+  }
+}
+
 TEST(TDatItemTest, SetLinksFromFlagsTheLinksOfTheKeyWord) {
   const std::uint8_t links[] = {
       kHypernym, 1, 0, 0, 'n', 0, 0,  // whole sense

@@ -150,6 +150,36 @@ TEST_F(WordNetTest, InflectedListsGiveEveryFormRight) {
   }
 }
 
+TEST_F(WordNetTest, ASearchAfterOthersShowsWhatItShowsInANewWindow) {
+  // One window searches word after word, reading each search's records into the senses of the
+  // searches before: many senses, then few; many words, then few; inflected forms, a phrase, a
+  // direct entry and a word not found between them. Each search shows and holds what a new
+  // window's does.
+  TDictBox& shared = NewWindow();
+  for (const char* word : {"set", "cat", "geese", "ice cream", "walked", "of", "happier",
+                           "plempmoustglain", "break", "dog", "set"}) {
+    SCOPED_TRACE(word);
+    TDictBox& fresh = NewWindow();
+    ASSERT_TRUE(Search(shared, word));
+    ASSERT_TRUE(Search(fresh, word));
+    EXPECT_EQ(shared.DefBox->Text(), fresh.DefBox->Text());
+    EXPECT_EQ(Items(*shared.Synonyms), Items(*fresh.Synonyms));
+    EXPECT_EQ(Tabs(*shared.ViewTabs), Tabs(*fresh.ViewTabs));
+    ASSERT_EQ(shared.Senses.size(), fresh.Senses.size());
+    for (std::size_t i = 0; i < shared.Senses.size(); ++i) {
+      const TDatItem& a = *shared.Senses[i];
+      const TDatItem& b = *fresh.Senses[i];
+      EXPECT_EQ(a.Words, b.Words) << "sense " << i;
+      EXPECT_EQ(a.Gloss, b.Gloss) << "sense " << i;
+      EXPECT_EQ(a.Links.size(), b.Links.size()) << "sense " << i;
+      EXPECT_EQ(a.KeyWordNumber, b.KeyWordNumber) << "sense " << i;
+      EXPECT_EQ(a.Inflection, b.Inflection) << "sense " << i;
+      EXPECT_EQ(a.FilterPos, b.FilterPos) << "sense " << i;
+      EXPECT_EQ(a.HasRelation, b.HasRelation) << "sense " << i;
+    }
+  }
+}
+
 TEST_F(WordNetTest, RelationsFiltersAndSenseSelection) {
   TDictBox& box = NewWindow();
   ASSERT_TRUE(Search(box, "aardvark"));
