@@ -74,10 +74,22 @@ std::size_t ExpandTextTo(std::string_view source, char* out, TextKind kind) {
   source = UpToNul(source);
   const ExpansionTable& table = TableOf(kind);
   char* to = out;
-  for (char ch : source) {
-    const auto b = static_cast<std::uint8_t>(ch);
-    std::memcpy(to, table.Text[b], kSlot);
-    to += table.Size[b];
+  const auto* from = reinterpret_cast<const std::uint8_t*>(source.data());
+  const auto* const end = from + source.size();
+  // Four bytes a round while four are left: the loop's own work is shared by them.
+  for (; end - from >= 4; from += 4) {
+    std::memcpy(to, table.Text[from[0]], kSlot);
+    to += table.Size[from[0]];
+    std::memcpy(to, table.Text[from[1]], kSlot);
+    to += table.Size[from[1]];
+    std::memcpy(to, table.Text[from[2]], kSlot);
+    to += table.Size[from[2]];
+    std::memcpy(to, table.Text[from[3]], kSlot);
+    to += table.Size[from[3]];
+  }
+  for (; from != end; ++from) {
+    std::memcpy(to, table.Text[*from], kSlot);
+    to += table.Size[*from];
   }
   // The first character is never mapped: it is the first character of the first piece that
   // is not empty, as it stands.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "ui/errors.h"
 
@@ -27,11 +28,19 @@ const std::array<unsigned char, 256>& FoldTable() {
 // do (the first byte highest, missing bytes as zero): two entries whose numbers differ compare
 // as their numbers do, and only equal numbers need Compare.
 std::uint64_t FoldedPrefix(std::string_view s) {
-  const std::array<unsigned char, 256>& fold = FoldTable();
-  const std::size_t n = std::min<std::size_t>(s.size(), 8);
+  // The bytes are folded eight at once: a byte from 'a' to 'z' loses 0x20, as in FoldTable.
+  std::uint64_t bytes = 0;  // first byte lowest
+  std::memcpy(&bytes, s.data(), std::min<std::size_t>(s.size(), 8));
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  const std::uint64_t low7 = bytes & ~kHigh;
+  const std::uint64_t from_a = low7 + kOnes * (0x80 - 'a');      // high bit: at least 'a'
+  const std::uint64_t past_z = low7 + kOnes * (0x80 - 'z' - 1);  // high bit: past 'z'
+  const std::uint64_t lower = from_a & ~past_z & ~bytes & kHigh;  // and not a byte of 0x80 up
+  bytes -= lower >> 2;                                            // 0x80 >> 2 is 0x20
+  // First byte highest.
   std::uint64_t key = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    key |= std::uint64_t{fold[static_cast<unsigned char>(s[i])]} << (56 - 8 * i);
+  for (int i = 0; i < 8; ++i) key = (key << 8) | ((bytes >> (8 * i)) & 0xFF);
   return key;
 }
 
@@ -111,14 +120,16 @@ void StringList::SortOnce(std::vector<std::string>& items) {
 }
 
 void StringList::Merge() const {
-  std::vector<std::string> added = std::move(pending_);
-  pending_.clear();
-  SortOnce(added);
+  // The buffers change places rather than being given up, so that a list filled and cleared
+  // again and again (a search's synonyms) keeps their room.
+  SortOnce(pending_);
   if (items_.empty()) {
-    items_ = std::move(added);
+    items_.swap(pending_);
+    pending_.clear();
     return;
   }
   // An entry the list holds already keeps its place; an equal newcomer is dropped.
+  std::vector<std::string>& added = pending_;
   std::vector<std::string> merged;
   merged.reserve(items_.size() + added.size());
   std::size_t i = 0, j = 0;
@@ -134,6 +145,7 @@ void StringList::Merge() const {
   for (; i < items_.size(); ++i) merged.push_back(std::move(items_[i]));
   for (; j < added.size(); ++j) merged.push_back(std::move(added[j]));
   items_ = std::move(merged);
+  pending_.clear();
 }
 
 void StringList::AddStrings(const std::vector<std::string>& items) {

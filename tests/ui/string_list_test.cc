@@ -55,7 +55,13 @@ TEST(StringListTest, AddKeepsOrderOrSortsAndDropsCaseDuplicates) {
 // spellings included, whatever it held and however batches, single adds and reads interleave.
 TEST(StringListTest, BatchesGiveWhatAddingOneByOneGives) {
   const Items spellings = {"walk", "Walk", "WALK", "amble", "Amble", "stroll", "ice cream",
-                           "ice_cream", "icebox", "a", "A", "z", "", "take a walk", "Walker"};
+                           "ice_cream", "icebox", "a", "A", "z", "", "take a walk", "Walker",
+                           // equal in their first eight bytes, or one a beginning of the other
+                           "abcdefgh", "ABCDEFGH", "abcdefghi", "abcdefgH", "computerized scan",
+                           "Computerized Tomography", "computerized tomographies",
+                           // next to the letters, and bytes from 0x80 up, which stay as they are
+                           "@", "[", "`", "{", "Z", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89",
+                           "\xE0", "\xC0", "a\xFF"};
   unsigned seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   auto some = [&](unsigned most) {

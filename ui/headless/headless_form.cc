@@ -150,10 +150,19 @@ HeadlessMemo::HeadlessMemo(HeadlessForm& form, const ControlSpec& spec, const Me
 
 void HeadlessMemo::SetText(const std::string& text) {
   text_ = text;
-  // Without word wrap a logical line is never broken.
-  lines_ = WrapText(text_, options_.WordWrap ? kMemoWrapColumns : static_cast<int>(text_.size()) + 1);
+  lines_stale_ = true;
   anchor_ = caret_ = 0;
   first_visible_ = 0;
+}
+
+const std::vector<LineSpan>& HeadlessMemo::Wrapped() const {
+  if (lines_stale_) {
+    // Without word wrap a logical line is never broken.
+    lines_ =
+        WrapText(text_, options_.WordWrap ? kMemoWrapColumns : static_cast<int>(text_.size()) + 1);
+    lines_stale_ = false;
+  }
+  return lines_;
 }
 
 int HeadlessMemo::ClampPosition(int position) const {
@@ -174,28 +183,29 @@ std::string HeadlessMemo::SelText() const {
 
 std::string HeadlessMemo::Line(int line) const {
   if (line < 0 || line >= LineCount()) return "";
-  const LineSpan& span = lines_[static_cast<std::size_t>(line)];
+  const LineSpan& span = Wrapped()[static_cast<std::size_t>(line)];
   return text_.substr(static_cast<std::size_t>(span.Start), static_cast<std::size_t>(span.Length));
 }
 
 int HeadlessMemo::LineLength(int line) const {
   if (line < 0 || line >= LineCount()) return 0;
-  return lines_[static_cast<std::size_t>(line)].Length;
+  return Wrapped()[static_cast<std::size_t>(line)].Length;
 }
 
 int HeadlessMemo::LineIndex(int line) const {
   if (line == -1) line = LineFromChar(caret_);
   if (line < 0 || line >= LineCount()) return -1;
-  return lines_[static_cast<std::size_t>(line)].Start;
+  return Wrapped()[static_cast<std::size_t>(line)].Start;
 }
 
 int HeadlessMemo::LineFromChar(int position) const {
   if (position < 0) position = SelStart();
   // The last line that starts at or before position.
-  auto it = std::upper_bound(lines_.begin(), lines_.end(), position,
+  const std::vector<LineSpan>& lines = Wrapped();
+  auto it = std::upper_bound(lines.begin(), lines.end(), position,
                              [](int pos, const LineSpan& span) { return pos < span.Start; });
-  if (it == lines_.begin()) return 0;
-  return static_cast<int>(it - lines_.begin()) - 1;
+  if (it == lines.begin()) return 0;
+  return static_cast<int>(it - lines.begin()) - 1;
 }
 
 void HeadlessMemo::ScrollLines(int count) {
@@ -643,8 +653,9 @@ void HeadlessForm::FocusControl(Control& control, bool by_mouse) {
   if (!CanFocus(control)) throw std::runtime_error("Cannot focus a disabled or invisible window");
   active_ = &control;
   if (!by_mouse) {
-    if (auto* combo = dynamic_cast<HeadlessComboBox*>(&control)) combo->SelectAll();
-    if (auto* edit = dynamic_cast<HeadlessEdit*>(&control)) edit->SelectAll();
+    // The kind says which control it is: a search focuses the look-up field every time.
+    if (state->Kind() == ControlKind::ComboBox) static_cast<HeadlessComboBox*>(state)->SelectAll();
+    if (state->Kind() == ControlKind::Edit) static_cast<HeadlessEdit*>(state)->SelectAll();
   }
 }
 

@@ -175,7 +175,7 @@ class HeadlessMemo : public ControlBase<Memo> {
   // length < 0 selects backwards from start; both ends are kept within the text.
   void SetSelection(int start, int length) override;
   std::string SelText() const override;
-  int LineCount() const override { return static_cast<int>(lines_.size()); }
+  int LineCount() const override { return static_cast<int>(Wrapped().size()); }
   // "" for a line that does not exist.
   std::string Line(int line) const override;
   // -1 for a line that does not exist; line -1 means the line of the caret.
@@ -189,7 +189,7 @@ class HeadlessMemo : public ControlBase<Memo> {
 
   int LineLength(int line) const;
   int Caret() const { return caret_; }
-  const std::vector<LineSpan>& Lines() const { return lines_; }
+  const std::vector<LineSpan>& Lines() const { return Wrapped(); }
   const MemoOptions& Options() const { return options_; }
   // The edit control's own handling of a key nobody consumed: arrows move the caret (with
   // Shift they extend the selection) and keep it in view, Ctrl+C copies the selection.
@@ -198,9 +198,13 @@ class HeadlessMemo : public ControlBase<Memo> {
  private:
   int ClampPosition(int position) const;
   void ScrollCaretIntoView();
+  // The text's lines as the box wraps them, worked out when first asked for after a change of
+  // the text: a search sets the text whether or not anything reads its lines.
+  const std::vector<LineSpan>& Wrapped() const;
 
   std::string text_;
-  std::vector<LineSpan> lines_;
+  mutable std::vector<LineSpan> lines_;
+  mutable bool lines_stale_ = false;
   int anchor_ = 0, caret_ = 0;
   int first_visible_ = 0;
   bool caret_visible_ = true;
