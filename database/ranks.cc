@@ -1,36 +1,69 @@
 #include "database/ranks.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "morphology/word_key.h"
 
 namespace tavimor {
 
-std::string EncodeRankLine(std::string_view key, int rank) {
-  std::string line(key);
-  if (rank > 0) {
-    line += '\t';
-    line += std::to_string(std::min(rank, kMaxRank));
-  }
-  line += '\n';
-  return line;
+RankFileEncoder::RankFileEncoder(bool with_header) {
+  if (with_header) bytes_ = kRankFileHeader;
 }
 
-RankLine DecodeRankLine(std::string_view line) {
-  RankLine out;
-  const std::size_t tab = line.find('\t');
-  out.Key = line.substr(0, tab);
-  if (tab == std::string_view::npos || tab + 1 == line.size() || line.size() - tab > 3) return out;
-  int rank = 0;
-  for (char c : line.substr(tab + 1)) {
-    if (c < '0' || c > '9') return out;
-    rank = rank * 10 + (c - '0');
-  }
-  if (rank >= 1 && rank <= kMaxRank) out.Rank = rank;
-  return out;
+bool RankFileEncoder::Add(std::string_view key, int rank) {
+  if (key.empty() || key.size() > kMaxKeyLength) return false;
+  std::size_t shared = 0;
+  while (shared < key.size() && shared < last_.size() && key[shared] == last_[shared]) ++shared;
+  // Strictly after the key before: not equal to it, not a beginning of it, and greater at the
+  // first character where the two differ.
+  const bool after = shared < key.size() &&
+                     (shared == last_.size() || static_cast<unsigned char>(key[shared]) >
+                                                    static_cast<unsigned char>(last_[shared]));
+  if (!after) return false;
+  bytes_ += static_cast<char>(shared);
+  bytes_ += static_cast<char>(key.size() - shared);
+  bytes_ += static_cast<char>(std::clamp(rank, 0, kMaxRank));
+  bytes_.append(key.substr(shared));
+  last_.assign(key);
+  return true;
 }
 
-std::string_view RankFileBody(std::string_view bytes) {
+RankFileRecords RankFileBody(std::string_view bytes) {
   if (bytes.substr(0, kRankFileHeader.size()) != kRankFileHeader) return {};
-  return bytes.substr(kRankFileHeader.size());
+  return {true, bytes.substr(kRankFileHeader.size())};
+}
+
+std::string RankRecordsFromText(std::string_view bytes, bool& ok) {
+  ok = bytes.substr(0, kTextRankFileHeader.size()) == kTextRankFileHeader;
+  RankFileEncoder records(/*with_header=*/false);
+  if (!ok) return records.Release();
+  const std::string_view lines = bytes.substr(kTextRankFileHeader.size());
+  const char* p = lines.data();
+  const char* const end = p + lines.size();
+  while (p < end) {
+    const char* const word = p;
+    const char* line_end =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (line_end == nullptr) line_end = end;
+    p = line_end + 1;
+    // "KEY" or "KEY<TAB>RANK": a rank has one or two digits.
+    const char* key_end = line_end;
+    int rank = 0;
+    if (line_end - word >= 2 && line_end[-2] == '\t') {
+      key_end = line_end - 2;
+      rank = line_end[-1] - '0';
+    } else if (line_end - word >= 3 && line_end[-3] == '\t') {
+      key_end = line_end - 3;
+      rank = (line_end[-2] - '0') * 10 + (line_end[-1] - '0');
+    }
+    if (rank < 1 || rank > kMaxRank || !std::isdigit(static_cast<unsigned char>(line_end[-1])))
+      rank = 0;
+    // Keys out of order, or too long for any index, cannot come from an index: passed over.
+    records.Add(std::string_view(word, static_cast<std::size_t>(key_end - word)), rank);
+  }
+  return records.Release();
 }
 
 }  // namespace tavimor

@@ -4,34 +4,92 @@
 // database without it still gets suggestions, from the keys of its index and ordered by
 // closeness alone. docs/FORMAT.md describes it.
 //
-// The file is text: the line kRankFileHeader, then one line for each key of the index, sorted
-// in byte order: "KEY<TAB>RANK<LF>", or "KEY<LF>" for rank 0. KEY is in key form (WordKey), RANK
-// a decimal number 1..kMaxRank, higher for a more common word.
+// The file is the header kRankFileHeader, then one record for each key of the index, in byte
+// order of the keys, each key coded against the one before (front coding):
+//   byte 0  how many first characters it shares with the key before (0 for the first key)
+//   byte 1  how many characters follow (1 or more; shared + these at most kMaxKeyLength)
+//   byte 2  its rank, 0..kMaxRank, higher for a more common word
+//   then    those characters (key form, WordKey)
+// This is the order and shape in which the suggestion search reads the keys: it maps the file
+// and walks the records, computing once what neighbouring keys have in common, with nothing
+// to index at load time.
+//
+// Databases built before this layout hold a text file with the header kTextRankFileHeader
+// ("KEY<TAB>RANK<LF>" a key, "KEY<LF>" for rank 0); RankRecordsFromText turns it into records.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "database/format.h"  // kRankFileName
+#include "morphology/word_key.h"  // kMaxKeyLength
 
 namespace tavimor {
 
-inline constexpr std::string_view kRankFileHeader = "TAVIMOR RANKS 1\n";
+inline constexpr std::string_view kRankFileHeader = "TAVIMOR RANKS 2\n";
+inline constexpr std::string_view kTextRankFileHeader = "TAVIMOR RANKS 1\n";
 inline constexpr int kMaxRank = 99;
+inline constexpr std::size_t kRankRecordHeadSize = 3;
 
-// One line of the file (with its LF), for key and rank (0..kMaxRank).
-std::string EncodeRankLine(std::string_view key, int rank);
+// Writes the records of a rank file, key after key.
+class RankFileEncoder {
+ public:
+  // Begins with the header when with_header (else only records follow).
+  explicit RankFileEncoder(bool with_header = true);
+  // Appends key with rank (cut to 0..kMaxRank). A key that cannot be in an index (empty, longer
+  // than kMaxKeyLength) or that does not come after the key added before in byte order is not
+  // added: false.
+  bool Add(std::string_view key, int rank);
+  const std::string& Bytes() const { return bytes_; }
+  std::string Release() { return std::move(bytes_); }
 
-// The key and rank of one line (without its LF). A rank that does not parse, or lies outside
-// 1..kMaxRank, reads as 0.
-struct RankLine {
-  std::string_view Key;
-  int Rank = 0;
+ private:
+  std::string bytes_;
+  std::string last_;
 };
-RankLine DecodeRankLine(std::string_view line);
 
-// The lines of a rank file after its header, or empty when bytes do not begin with the header
-// (another format, a later version).
-std::string_view RankFileBody(std::string_view bytes);
+// One record as read from the bytes after the header.
+struct RankRecord {
+  std::size_t Shared = 0;  // characters kept from the key before
+  std::string_view Tail;   // the characters that follow them
+  std::uint8_t RankByte = 0;
+  // 0..kMaxRank (a byte above it reads as 0).
+  int Rank() const { return RankByte <= kMaxRank ? RankByte : 0; }
+};
+
+// Reads the record at offset at (at most records.size()) of records into record and returns the
+// offset after it, or 0 when the record is damaged: it runs past the end, adds no character,
+// keeps more characters than the key before has (previous_length), or makes a key longer than
+// kMaxKeyLength. (Inline: a search reads every record of the file.)
+inline std::size_t ReadRankRecord(std::string_view records, std::size_t at,
+                                  std::size_t previous_length, RankRecord& record) {
+  const std::size_t left = records.size() - at;
+  if (left < kRankRecordHeadSize) return 0;
+  const auto* head = reinterpret_cast<const unsigned char*>(records.data() + at);
+  const std::size_t shared = head[0], count = head[1];
+  if (count == 0 || shared > previous_length || shared + count > kMaxKeyLength ||
+      left - kRankRecordHeadSize < count)
+    return 0;
+  record.Shared = shared;
+  record.Tail = std::string_view(records.data() + at + kRankRecordHeadSize, count);
+  record.RankByte = head[2];
+  return at + kRankRecordHeadSize + count;
+}
+
+// The records of a rank file (the bytes after its header); Ok is false when bytes do not begin
+// with kRankFileHeader (another format, an older or later version).
+struct RankFileRecords {
+  bool Ok = false;
+  std::string_view Records;
+};
+RankFileRecords RankFileBody(std::string_view bytes);
+
+// The records (without a header) of a text rank file of databases built before the records
+// layout, read as it always was: lines out of order or holding no key are passed over, a rank
+// that does not parse reads as 0. ok is false when bytes do not begin with
+// kTextRankFileHeader.
+std::string RankRecordsFromText(std::string_view bytes, bool& ok);
 
 }  // namespace tavimor

@@ -9,6 +9,7 @@
 
 #include "database/coding.h"
 #include "database/dict_data.h"
+#include "database/errors.h"
 #include "database/file_stream.h"
 #include "database/format.h"
 #include "database/ranks.h"
@@ -138,19 +139,7 @@ int SpellingDistance(std::string_view typed, std::string_view word, int limit) {
 
 namespace {
 
-// The whole of a file, or nullopt when it is missing or cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  try {
-    const std::unique_ptr<FileStream> file = FileStream::OpenRead(path);
-    std::string bytes(static_cast<std::size_t>(file->Size()), '\0');
-    file->ReadExact(bytes.data(), bytes.size());
-    return bytes;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
-// The keys of every bucket of the index, in key order, as the lines of a rank file (rank 0).
+// The keys of every bucket of the index, in key order, as the records of a rank file (rank 0).
 std::string KeysOfIndex(TIndex& index, const std::string& index_path) {
   const std::unique_ptr<FileStream> file = FileStream::OpenRead(index_path);
   const std::uint64_t list_start = std::min<std::uint64_t>(index.Layout().ListStart, file->Size());
@@ -162,7 +151,7 @@ std::string KeysOfIndex(TIndex& index, const std::string& index_path) {
     area.resize(static_cast<std::size_t>(list_start - kPrefixTableSize));
     file->ReadExact(area.data(), area.size());
   }
-  std::string lines(kRankFileHeader);
+  RankFileEncoder records(/*with_header=*/false);
   std::array<char, kMaxExpansion * 64 + kExpansionSlack> tail{};
   std::vector<std::string> keys;
   for (int b = 0; b < kPrefixCount; ++b) {
@@ -197,84 +186,99 @@ std::string KeysOfIndex(TIndex& index, const std::string& index_path) {
       }
       p = SkipBody(bucket, blank + 1);
     }
-    // Buckets come in key order; the keys within one are put in order here.
+    // Buckets come in key order; the keys within one are put in order here (a key that comes
+    // twice is kept once).
     std::sort(keys.begin(), keys.end());
-    for (const std::string& key : keys) lines += EncodeRankLine(key, 0);
+    for (const std::string& key : keys) records.Add(key, 0);
   }
-  return lines;
+  return records.Release();
 }
 
 }  // namespace
 
 Speller::Speller(TIndex& index, const std::string& index_path, const std::string& data_path,
                  const std::string& rank_path)
-    : index_(index), data_path_(data_path) {
-  if (auto bytes = ReadWholeFile(rank_path)) words_ = std::move(*bytes);
-  if (RankFileBody(words_).empty()) words_ = KeysOfIndex(index, index_path);
-  // One pass over the lines (the same as DecodeRankLine, inline: a process that meets a word
-  // not found pays for this pass).
-  const std::string_view lines = RankFileBody(words_);
-  keys_.reserve(lines.size() / 12);
-  const char* const first = words_.data();
-  const char* p = lines.data();
-  const char* const end = p + lines.size();
-  const char* previous = nullptr;
-  std::size_t previous_length = 0;
-  while (p < end) {
-    const char* const word = p;
-    const char* line_end =
-        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    if (line_end == nullptr) line_end = end;
-    p = line_end + 1;
-    // "KEY" or "KEY<TAB>RANK": a rank has one or two digits.
-    const char* key_end = line_end;
-    int rank = 0;
-    if (line_end - word >= 2 && line_end[-2] == '\t') {
-      key_end = line_end - 2;
-      rank = line_end[-1] - '0';
-    } else if (line_end - word >= 3 && line_end[-3] == '\t') {
-      key_end = line_end - 3;
-      rank = (line_end[-2] - '0') * 10 + (line_end[-1] - '0');
-    }
-    if (rank < 1 || rank > kMaxRank || !std::isdigit(static_cast<unsigned char>(line_end[-1])))
-      rank = 0;
-    const std::size_t length = static_cast<std::size_t>(key_end - word);
-    std::size_t shared = 0;
-    while (shared < length && shared < previous_length && word[shared] == previous[shared])
-      ++shared;
-    // Keys out of order, or too long for any index, cannot come from an index: passed over.
-    const bool in_order = shared < length &&
-                          (shared == previous_length ||
-                           static_cast<unsigned char>(word[shared]) >
-                               static_cast<unsigned char>(previous[shared]));
-    if (length == 0 || length > kMaxKeyLength || !in_order) continue;
-    keys_.push_back({static_cast<std::uint32_t>(word - first), static_cast<std::uint8_t>(length),
-                     static_cast<std::uint8_t>(shared), static_cast<std::uint8_t>(rank)});
-    previous = word;
-    previous_length = length;
+    : index_(index), data_path_(data_path), rank_path_(rank_path) {
+  if (!UseRankFile(rank_path)) {
+    made_ = KeysOfIndex(index, index_path);
+    records_ = made_;
   }
+}
+
+Speller::~Speller() = default;
+
+bool Speller::UseRankFile(const std::string& path) {
+  std::string read;
+  std::string_view bytes;
+  try {
+    const std::unique_ptr<FileStream> file = FileStream::OpenRead(path);
+    mapping_ = file->Map();
+    if (mapping_) {
+      mapping_->Seal();
+      bytes = std::string_view(mapping_->Data(), static_cast<std::size_t>(mapping_->Size()));
+    } else {
+      read.resize(static_cast<std::size_t>(file->Size()));
+      file->ReadExact(read.data(), read.size());
+      bytes = read;
+    }
+  } catch (const std::exception&) {
+    mapping_.reset();
+    return false;
+  }
+  // The records as they lie in the file: nothing to do before the first search.
+  if (const RankFileRecords body = RankFileBody(bytes); body.Ok && !body.Records.empty()) {
+    if (mapping_) {
+      records_ = body.Records;
+    } else {
+      made_ = body.Records;
+      records_ = made_;
+    }
+    return true;
+  }
+  // An older database's text file: its lines made into records once.
+  bool text = false;
+  made_ = RankRecordsFromText(bytes, text);
+  const bool any_lines = bytes.size() > kTextRankFileHeader.size();
+  mapping_.reset();
+  if (!text || !any_lines) {
+    made_.clear();
+    return false;
+  }
+  records_ = made_;
+  return true;
 }
 
 std::vector<Speller::Candidate> Speller::NearKeys(std::string_view key, int limit) const {
   std::vector<Candidate> found;
   if (key.empty() || key.size() > kMaxCompared) return found;
   DistanceRows rows(key);
+  std::array<char, kMaxKeyLength> word{};  // the key of the current record
+  std::size_t length = 0;  // of the key before
   std::size_t valid = 0;  // rows computed for the previous key's first characters
   std::size_t dead = std::string::npos;  // a beginning of the previous key already too far
-  for (const Key& k : keys_) {
-    if (dead <= k.Shared) continue;  // begins like the key that went too far
-    const std::string_view word(words_.data() + k.Start, k.Length);
-    std::size_t depth = std::min<std::size_t>(k.Shared, valid);
+  RankRecord record;
+  const std::string_view records = records_;
+  for (std::size_t at = 0; at < records.size();) {
+    const std::size_t next = ReadRankRecord(records, at, length, record);
+    if (next == 0) {
+      throw FormatError("The rank file " + rank_path_ + " is damaged at byte " +
+                        std::to_string(kRankFileHeader.size() + at));
+    }
+    at = next;
+    length = record.Shared + record.Tail.size();
+    if (dead <= record.Shared) continue;  // begins like the key that went too far
+    std::copy(record.Tail.begin(), record.Tail.end(), word.begin() + record.Shared);
+    std::size_t depth = std::min(record.Shared, valid);
     dead = std::string::npos;
-    for (; depth < word.size(); ++depth) {
+    for (; depth < length; ++depth) {
       if (rows.Push(depth, word[depth]) > limit) {
         dead = depth + 1;
         break;
       }
     }
-    valid = dead == std::string::npos ? word.size() : dead;
-    if (dead == std::string::npos && rows.Total(word.size()) <= limit) {
-      found.push_back({std::string(word), rows.Total(word.size()), k.Rank});
+    valid = dead == std::string::npos ? length : dead;
+    if (dead == std::string::npos && rows.Total(length) <= limit) {
+      found.push_back({std::string(word.data(), length), rows.Total(length), record.Rank()});
     }
   }
   return found;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/file_stream.h"
 #include "database/index.h"
 
 namespace tavimor {
@@ -21,15 +22,17 @@ int SpellingDistance(std::string_view typed, std::string_view word, int limit);
 
 class Speller {
  public:
-  // Reads the keys and their ranks from rank_path, or, when that file is missing or not a rank
-  // file, the keys alone from index_path (every bucket of TAVIMOR.IDX); data_path serves the
-  // spelling of a suggestion (blanks, hyphens, capitals as the sense records hold them).
-  // Raises what the file stream raises when the index cannot be read.
+  // Maps the keys and their ranks from rank_path (or reads them from an older text rank file
+  // there), or, when that file is missing or not a rank file, takes the keys alone from
+  // index_path (every bucket of TAVIMOR.IDX); data_path serves the spelling of a suggestion
+  // (blanks, hyphens, capitals as the sense records hold them). Raises what the file stream
+  // raises when the index cannot be read.
   Speller(TIndex& index, const std::string& index_path, const std::string& data_path,
           const std::string& rank_path);
+  ~Speller();
 
   // At most count words for typed (as typed; its key form is what is compared), best first.
-  // Empty when typed has no usable key.
+  // Empty when typed has no usable key. Raises FormatError when the rank file is damaged.
   std::vector<std::string> Suggest(std::string_view typed, std::size_t count);
 
   struct Candidate {
@@ -37,28 +40,28 @@ class Speller {
     int Cost = 0;     // SpellingDistance to the compared form
     int Rank = 0;     // how common the word is (ranks.h)
   };
-  // Every key of the index within limit of key (tests and benchmarks).
+  // Every key of the index within limit of key (tests and benchmarks). Raises FormatError when
+  // a record of the rank file is damaged.
   std::vector<Candidate> NearKeys(std::string_view key, int limit) const;
 
  private:
   // The spelling of key as the database shows it; empty when key has no senses of part of
   // speech pos (pos -1: any).
   std::string Spelling(const std::string& key, int pos);
+  // Maps or reads the rank file at path into records_; false when there is none to use.
+  bool UseRankFile(const std::string& path);
 
   TIndex& index_;
   std::string data_path_;
-  // Every key of the index in key order, as the lines of TAVIMOR.RNK (with their ranks), or
-  // made from the index itself when that file is missing. Keys that follow each other share
-  // their beginnings, so a search through them computes what they have in common once, and
-  // passes over every key that begins like one already too far.
-  std::string words_;
-  struct Key {
-    std::uint32_t Start;   // in words_
-    std::uint8_t Length;
-    std::uint8_t Shared;   // first characters the same as the key before
-    std::uint8_t Rank;
-  };
-  std::vector<Key> keys_;
+  std::string rank_path_;
+  // Every key of the index in key order, as the records of a rank file (ranks.h): in the
+  // mapped TAVIMOR.RNK, or made at load from an older text rank file or from the index itself.
+  // Keys that follow each other share their beginnings, so a search through them computes
+  // what they have in common once, and passes over every key that begins like one already
+  // too far.
+  std::unique_ptr<MappedFile> mapping_;
+  std::string made_;
+  std::string_view records_;
 };
 
 }  // namespace tavimor

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "database/ranks.h"
 #include "tests/support/fixture_db.h"
 
 extern char** environ;
@@ -310,10 +311,27 @@ TEST_F(EndToEndTest, AWordNotFoundGetsSuggestionsInItsInflection) {
     EXPECT_EQ(run.status, 1) << c.word;
     EXPECT_EQ(run.err, std::string("tavimor: '") + c.word + "' was not found\n" + c.suggestions);
   }
-  // Ranks put the common word first; a rank file of another version is ignored.
+  // Ranks put the common word first, from the records the builder writes or from the text
+  // file of an older database; a rank file of another version is ignored.
+  RankFileEncoder ranks;
+  ranks.Add("CAR", 5);
+  ranks.Add("CAT", 90);
+  ranks.Add("FELINE", 0);
+  fixture::WriteFileBytes(db_.File("TAVIMOR.RNK"), ranks.Bytes());
+  EXPECT_EQ(Tavimor({"cax", "--db", Db()}).err,
+            "tavimor: 'cax' was not found\nDid you mean: cat, car?\n");
   fixture::WriteFileBytes(db_.File("TAVIMOR.RNK"), "TAVIMOR RANKS 1\nCAR\t5\nCAT\t90\nFELINE\n");
   EXPECT_EQ(Tavimor({"cax", "--db", Db()}).err,
             "tavimor: 'cax' was not found\nDid you mean: cat, car?\n");
+  // A damaged rank file costs the suggestions, not the answer.
+  std::string damaged = ranks.Bytes();
+  damaged[kRankFileHeader.size() + 6] = 7;  // CAT keeps seven characters of CAR
+  fixture::WriteFileBytes(db_.File("TAVIMOR.RNK"), damaged);
+  const Outcome run = Tavimor({"cax", "--db", Db()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tavimor: no suggestions: The rank file " + db_.File("TAVIMOR.RNK") +
+                         " is damaged at byte " + std::to_string(kRankFileHeader.size() + 6) +
+                         "\ntavimor: 'cax' was not found\n");
   fixture::WriteFileBytes(db_.File("TAVIMOR.RNK"), "TAVIMOR RANKS 9\nCAT\t90\n");
   EXPECT_EQ(Tavimor({"cax", "--db", Db()}).err,
             "tavimor: 'cax' was not found\nDid you mean: car, cat?\n");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "database/dict_data.h"
@@ -183,23 +184,34 @@ TEST(BuildFixture, RanksFromWordListSizesAndSenseCounts) {
   inputs.SizedWordLists = {{95, "cat\nmouse\nsaw\n"}, {10, "cat\n"}, {50, "mice\nnotaword\n"}};
   inputs.SenseCounts = "cat%1:05:00:: 1 6\ncat%2:29:00:: 1 1\nsee%2:39:00:: 1 bad\n";
   const Database db = BuildDatabase(wn, inputs);
-  std::string expected(kRankFileHeader);
+  RankFileEncoder expected;
   for (const auto& [key, entry] : db.Entries) {
     int rank = 0;
     if (key == "CAT") rank = WordRank(10, 7);    // 50 + 3 doublings of 4 = 62
     if (key == "MICE") rank = WordRank(50, 0);   // 30
     if (key == "MOUSE" || key == "SAW") rank = WordRank(95, 0);  // 5
-    expected += EncodeRankLine(key, rank);
+    EXPECT_TRUE(expected.Add(key, rank)) << key;
   }
-  EXPECT_EQ(db.RankFile, expected);
+  EXPECT_EQ(db.RankFile, expected.Bytes());
   EXPECT_EQ(WordRank(10, 7), 62);
   EXPECT_EQ(WordRank(0, 0), 0);
   EXPECT_EQ(WordRank(10, 1L << 30), 90);
   EXPECT_EQ(db.Stats.RankedWords, 4u);
-  // Read back the way the host reads it.
-  EXPECT_EQ(DecodeRankLine("CAT\t62").Rank, 62);
-  EXPECT_EQ(DecodeRankLine("TRUECAT").Rank, 0);
-  EXPECT_NE(db.RankFile.find("\nTRUECAT\n"), std::string::npos);
+  // Read back the way the host reads it: every key, in order, with its rank.
+  const RankFileRecords body = RankFileBody(db.RankFile);
+  ASSERT_TRUE(body.Ok);
+  std::map<std::string, int> read;
+  std::string key;
+  RankRecord record;
+  for (std::size_t at = 0; at < body.Records.size();) {
+    at = ReadRankRecord(body.Records, at, key.size(), record);
+    ASSERT_NE(at, 0u);
+    key = key.substr(0, record.Shared) + std::string(record.Tail);
+    read[key] = record.Rank();
+  }
+  EXPECT_EQ(read.size(), db.Entries.size());
+  EXPECT_EQ(read.at("CAT"), 62);
+  EXPECT_EQ(read.at("TRUECAT"), 0);
 }
 
 TEST(BuildFixture, ReadsBackThroughTheReaders) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 
 #include "database/ranks.h"
 #include "morphology/word_key.h"
@@ -77,17 +78,18 @@ std::string BuildRankFile(const Database& db, const BuildInputs& inputs, std::si
     const std::string key = WordKey(line.substr(0, percent));
     if (db.Entries.count(key)) tags[key] += count;
   });
-  std::string out(kRankFileHeader);
+  RankFileEncoder out;
   ranked = 0;
   for (const auto& [key, entry] : db.Entries) {
     const auto size = smallest_size.find(key);
     const auto count = tags.find(key);
     const int rank = WordRank(size == smallest_size.end() ? 0 : size->second,
                               count == tags.end() ? 0 : count->second);
-    out += EncodeRankLine(key, rank);
+    // The entries are the index's keys, in byte order: each one can be added.
+    if (!out.Add(key, rank)) throw std::logic_error("the key " + key + " cannot be ranked");
     if (rank > 0) ++ranked;
   }
-  return out;
+  return out.Release();
 }
 
 void WriteRankFile(BuildState& state) {
