@@ -132,6 +132,19 @@ std::string ListedForm(std::string_view word, std::string_view value) {
   return form;
 }
 
+std::string ListedPlural(std::string_view noun, std::string_view value) {
+  std::size_t letters = 0;
+  for (char c : noun) {
+    if (c >= 'a' && c <= 'z') return ListedForm(noun, value);
+    if (IsUpperLetter(c)) ++letters;
+  }
+  if (letters < 2) return ListedForm(noun, value);
+  const std::string k = WordKey(noun);
+  const std::string v = AsciiUpper(value);
+  if (v == k + "S" || v == k + "ES") return ListedForm(noun, value);
+  return {};
+}
+
 void InflectWordList(std::vector<std::string>& words, InflectionKind kind) {
   // Callers never pass Base; for it, and for any byte outside 1..6, the words are left as
   // they are (their base forms) rather than all dropped.
@@ -156,7 +169,10 @@ std::string PluralForm(std::string_view noun) {
   if (k.empty()) return {};  // nothing to inflect (no last letter to test)
   const std::string_view nouns = ActiveWordLists().List(IrregularList::Noun);
   const std::size_t entry = FindEntry(nouns, k);
-  if (entry != kNoEntry) return ListedForm(noun, EntryValue(nouns, entry));
+  if (entry != kNoEntry) {
+    std::string form = ListedPlural(noun, EntryValue(nouns, entry));
+    if (!form.empty()) return form;
+  }
   // A noun phrase or a hyphenated noun with a link word takes the plural of its head
   // (fashion plates, men of war, sons-in-law); the head holds no blank, so this recursion goes
   // one level deep.

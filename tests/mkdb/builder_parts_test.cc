@@ -121,17 +121,21 @@ TEST(LayOutBucket, MovesAnEntryThatAnOffsetByteWouldHide) {
 
 TEST(WordListsBuilder, VerbListPutsPastThenParticipleThenTheRest) {
   const auto table = ParseIrregularVerbs(
-      "# comment\nbe\twas,were\tbeen\tis,am,are\nsee\tsaw\tseen\ncome\tcame\tcome\n", "t");
+      "# comment\nbe\twas,were\tbeen\tis,am,are\nsee\tsaw\tseen\ncome\tcame\tcome\n"
+      "bet\tbet,betted\tbet,betted\n",
+      "t");
   std::map<std::string, std::vector<std::string>> forms = {
       {"be", {"am", "are", "been", "is", "was", "were"}},
       {"see", {"seen", "saw"}},
       {"stop", {"stopping", "stopped"}},
       {"die", {"dying"}},
       {"overcome", {"overcame", "overcoming"}},
+      {"abet", {"abetted", "abetting"}},  // a regular verb that only ends like bet
   };
-  const std::set<std::string> verbs = {"be", "see", "stop", "die", "overcome", "come"};
+  const std::set<std::string> verbs = {"be", "see", "stop", "die", "overcome", "come", "abet"};
   const VerbListResult r = BuildVerbList(forms, table, verbs);
   EXPECT_EQ(ListText(r.Entries),
+            "ABET\tABETTED;ABET\tABETTED;ABET\tABETTING;"
             "BE\tWAS;BE\tBEEN;BE\tIS;BE\tAM;BE\tARE;BE\tWERE;"
             "COME\tCAME;COME\tCOME;"
             "DIE\tDIED;DIE\tDIED;DIE\tDYING;"
@@ -139,7 +143,7 @@ TEST(WordListsBuilder, VerbListPutsPastThenParticipleThenTheRest) {
             "SEE\tSAW;SEE\tSEEN;"
             "STOP\tSTOPPED;STOP\tSTOPPED;STOP\tSTOPPING;");
   EXPECT_EQ(r.PrefixedVerbs, 1u);
-  EXPECT_EQ(r.HeuristicVerbs, 2u);  // stop, die
+  EXPECT_EQ(r.HeuristicVerbs, 3u);  // stop, die, abet
 }
 
 TEST(WordListsBuilder, AdjectiveListPairsComparativeAndSuperlative) {

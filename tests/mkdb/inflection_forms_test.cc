@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,10 @@ class EvidenceFormsTest : public ::testing::Test {
   void TearDown() override { InstallWordLists(nullptr); }
   // Adds the forms, then installs the lists as a reader would see them.
   FormsAdded Add(const SenseWords& words, const FormEvidence& evidence,
-                 const CuratedForms& curated = {}) {
-    const FormsAdded added = AddEvidenceForms(words, evidence, curated, lists_, stems_);
+                 const CuratedForms& curated = {},
+                 const std::map<std::string, IrregularVerb>& irregular = {}) {
+    const FormsAdded added =
+        AddEvidenceForms(words, evidence, curated, irregular, lists_, stems_);
     std::array<std::string, 3> texts;
     for (int k = 0; k < 3; ++k) texts[k] = ";" + ListText(lists_[k]);
     std::string stems;
@@ -107,16 +110,73 @@ TEST_F(EvidenceFormsTest, TheFormsTheEvidenceKnowsGoIntoTheLists) {
 }
 
 TEST_F(EvidenceFormsTest, AnEntryIsWrittenOnlyWhenItSuitsEveryWordOfItsKey) {
-  // ELF (an abbreviation, kept) and elf (elves) share the key ELF; hitman and hit man share
-  // HITMAN and want the same plural.
-  const SenseWords words = Words({"ELF", "elf", "hitman", "hit man"}, {}, {});
-  const FormEvidence evidence = Evidence({"elf", "elves", "hitman", "hitmen", "man", "men"});
+  // ELF (an abbreviation, kept) and elf share the key ELF: the abbreviation takes no plural
+  // of another word, so elves suits both. Rhizobium (a genus, kept) and rhizobium share
+  // RHIZOBIUM, and rhizobia would make the genus "Rhizobia". hitman and hit man want the same
+  // plural.
+  const SenseWords words =
+      Words({"ELF", "elf", "Rhizobium", "rhizobium", "hitman", "hit man"}, {}, {});
+  const FormEvidence evidence = Evidence(
+      {"elf", "elves", "rhizobium", "rhizobia", "hitman", "hitmen", "man", "men"});
   const FormsAdded added = Add(words, evidence);
-  EXPECT_EQ(PluralForm("elf"), "elfs");  // no entry: it would make ELF "ELves"
+  EXPECT_EQ(PluralForm("elf"), "elves");
   EXPECT_EQ(PluralForm("ELF"), "ELF");
+  EXPECT_EQ(PluralForm("rhizobium"), "rhizobiums");  // no entry
+  EXPECT_EQ(PluralForm("Rhizobium"), "Rhizobium");
   EXPECT_EQ(PluralForm("hitman"), "hitmen");
   EXPECT_EQ(PluralForm("hit man"), "hit men");
   EXPECT_EQ(added.KeysShared, 1u);
+}
+
+TEST_F(EvidenceFormsTest, CompoundVerbsAndVerbPhrasesOfTheTable) {
+  // sublet comes with its -ing form only (as from verb.exc), so its past was made from it.
+  lists_[1] = {{"FREEZE", "FROZE"},       {"FREEZE", "FROZEN"},       {"FREEZE", "FREEZING"},
+               {"RUN", "RAN"},            {"RUN", "RUN"},             {"RUN", "RUNNING"},
+               {"SUBLET", "SUBLETTED"},   {"SUBLET", "SUBLETTED"},    {"SUBLET", "SUBLETTING"}};
+  const std::map<std::string, IrregularVerb> irregular = {
+      {"ride", {"ride", {"rode"}, {"ridden"}, {}}},
+      {"let", {"let", {"let"}, {"let"}, {}}},
+      {"fit", {"fit", {"fitted", "fit"}, {"fitted", "fit"}, {}}},
+      {"bet", {"bet", {"bet"}, {"bet"}, {}}},
+      {"freeze", {"freeze", {"froze"}, {"frozen"}, {}}},
+      {"run", {"run", {"ran"}, {"run"}, {}}}};
+  CuratedForms curated;
+  curated.VerbLast = {"black market", "deep freeze", "single crochet", "not in wordnet"};
+  curated.VerbEach = {"wine and dine"};
+  const SenseWords words = Words({}, {"sublet", "joyride", "comfit", "abet", "black market",
+                                      "deep freeze", "single crochet", "wine and dine",
+                                      "run out"},
+                                 {});
+  const FormEvidence evidence =
+      Evidence({"sublet", "subletting", "joyride", "joyrode", "joyridden", "comfit", "abet",
+                "abetted", "abetting", "market", "marketed", "freeze", "froze", "crochet",
+                "crocheted", "wine", "wined", "dine", "dined", "run", "ran"});
+  const FormsAdded added = Add(words, evidence, curated, irregular);
+  struct Case {
+    const char* verb;
+    InflectionKind kind;
+    const char* form;
+  };
+  const Case cases[] = {
+      {"sublet", PastForm, "sublet"},        {"sublet", IngForm, "subletting"},
+      {"joyride", PastForm, "joyrode"},      {"joyride", IngForm, "joyriding"},
+      {"comfit", PastForm, "comfited"},      {"abet", PastForm, "abetted"},
+      {"black market", PastForm, "black marketed"},
+      {"black market", ThirdPerson, "black markets"},
+      {"black market", IngForm, "black marketing"},
+      {"Black Market", PastForm, "black marketed"},
+      {"deep freeze", PastForm, "deep froze"}, {"deep freeze", IngForm, "deep freezing"},
+      {"wine and dine", PastForm, "wined and dined"},
+      {"wine and dine", ThirdPerson, "wines and dines"},
+      {"wine and dine", IngForm, "wining and dining"},
+      {"run out", PastForm, "ran out"},
+      // An "ing" in its letters would be read as the -ing form: left to the rules, named.
+      {"single crochet", PastForm, "singled crochet"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VerbForm(c.verb, c.kind), c.form) << c.verb;
+  EXPECT_EQ(added.CompoundVerbs, 2u);  // sublet, joyride
+  EXPECT_EQ(added.VerbPhrases, 3u);
+  EXPECT_EQ(added.PhrasesSkipped, std::vector<std::string>{"single crochet"});
 }
 
 TEST_F(EvidenceFormsTest, NoEvidenceAddsOnlyTheCuratedForms) {
@@ -135,13 +195,17 @@ TEST_F(EvidenceFormsTest, NoEvidenceAddsOnlyTheCuratedForms) {
 TEST(CuratedForms, ParsesItsTableAndNamesBadLines) {
   const CuratedForms c = ParseCuratedForms(
       "# comment\n\nplural\tcat-o'-nine-tails\tcat-o'-nine-tails\ning\tdye\tdyeing\n"
-      "more-most\tgolden\nuncompared\tupper\n",
+      "more-most\tgolden\nuncompared\tupper\nverb-last\tblack market\n"
+      "verb-each\twine and dine\n",
       "forms");
   EXPECT_EQ(c.Plurals.at("cat-o'-nine-tails"), "cat-o'-nine-tails");
   EXPECT_EQ(c.IngForms.at("dye"), "dyeing");
   EXPECT_EQ(c.MoreMost, std::vector<std::string>{"golden"});
   EXPECT_EQ(c.Uncompared, std::vector<std::string>{"upper"});
-  for (const char* bad : {"plural\tcat\n", "colour\tred\n", "more-most\n", "ing\tdye\n"}) {
+  EXPECT_EQ(c.VerbLast, std::vector<std::string>{"black market"});
+  EXPECT_EQ(c.VerbEach, std::vector<std::string>{"wine and dine"});
+  for (const char* bad : {"plural\tcat\n", "colour\tred\n", "more-most\n", "ing\tdye\n",
+                          "verb-last\tmarket\n"}) {
     try {
       ParseCuratedForms(bad, "forms");
       ADD_FAILURE() << bad;

@@ -171,10 +171,21 @@ TEST_F(PluralFormTest, ListedPlurals) {
   Install({.nouns = {{"HERO", "HEROES"},
                      {"OX", "OXEN"},
                      {"MANOFWAR", "MEN-OF-WAR"},
-                     {"COMINGOUT", "COMINGS OUT"}}});
+                     {"COMINGOUT", "COMINGS OUT"},
+                     {"ELF", "ELVES"},
+                     {"GI", "GIS"},
+                     {"ROM", "ROMA"}}});
   const PluralCase cases[] = {
       {"hero", "heroes"},
       {"Ox", "Oxen"},  // in the case of the word
+      // A word all in capitals is an abbreviation: it takes only its letters and S or ES,
+      // never the plural of the lower-case word of its key.
+      {"elf", "elves"},
+      {"ELF", "ELF"},
+      {"ROM", "ROM"},
+      {"rom", "roma"},
+      {"GI", "GIs"},
+      {"Elf", "Elves"},
       {"man-of-war", "men-of-war"},
       {"man of war", "men-of-war"},      // the list comes before the space rule
       {"coming out", "comings out"},

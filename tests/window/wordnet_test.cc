@@ -134,6 +134,7 @@ TEST_F(WordNetTest, InflectedListsGiveEveryFormRight) {
       {"bore", "verb", "Noun: bore", {"drill", "tire"}},
       {"better", "adjective", "Noun: better", {"best"}},
       {"steersmen", "", "Noun: steersman", {"helmsmen", "steerers"}},
+      {"subleased", "", "Verb: sublease", {"sublet"}},
       {"tallying", "", "Verb: tally",
        {"adding", "adding together", "adding up", "agreeing", "chalking up", "checking",
         "corresponding", "fitting", "gibing", "hitting", "jibing", "matching", "racking up",

@@ -537,14 +537,15 @@ void AddEvidenceForms(BuildState& state) {
   db.Evidence = state.Inputs.Evidence;
   rep.EvidenceForms = AddEvidenceForms(
       sense_words, *state.Inputs.Evidence,
-      ParseCuratedForms(state.Inputs.InflectionForms, "inflection forms"), db.Lists, db.Stems);
+      ParseCuratedForms(state.Inputs.InflectionForms, "inflection forms"),
+      ParseIrregularVerbs(state.Inputs.IrregularVerbs, "irregular verbs"), db.Lists, db.Stems);
   // Too long for a list entry, or not a plain word: the rules' form stays.
   for (auto& list : db.Lists)
     std::erase_if(list, [&](const ListEntry& e) { return !Listable(e, rep); });
   // A new form that is no word of its own is found through an inflection item, as the
   // exception-list forms are (steersmen, scammed).
   for (const auto& [list, fkey, bkey] : rep.EvidenceForms.NewForms) {
-    auto base = db.Entries.find(bkey);
+    auto base = db.Entries.find(WordKey(bkey));
     if (!IsSearchableKey(fkey) || db.Entries.count(fkey) || base == db.Entries.end() ||
         std::none_of(base->second.Items.begin(), base->second.Items.end(),
                      [pos = list](const IndexItem& i) {
@@ -674,7 +675,11 @@ std::string FormatReport(const Report& r) {
     << " stems removed; " << fa.NounsReplaced << " exception-list plurals replaced; "
     << fa.FormsIndexed << " new forms indexed; " << fa.VerbsSkipped
     << " verbs left to the rules (a past in -ing); " << fa.KeysShared
-    << " keys left alone (no one form suits all their nouns)\n";
+    << " keys left alone (no one form suits all their nouns); " << fa.CompoundVerbs
+    << " compounds of irregular verbs; " << fa.VerbPhrases << " verb phrases of the table";
+  for (std::size_t k = 0; k < fa.PhrasesSkipped.size(); ++k)
+    o << (k ? ", " : " (left to the rules: ") << fa.PhrasesSkipped[k];
+  o << (fa.PhrasesSkipped.empty() ? "\n" : ")\n");
   if (r.Inflections.Forms) o << FormatCoverage(r.Inflections);
   o << "longest chain:    " << r.LongestChain << " inflection items\n";
   o << "largest bucket:   " << r.LargestBucketName << " (" << r.LargestBucket << " bytes)\n";

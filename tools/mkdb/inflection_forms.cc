@@ -196,6 +196,139 @@ bool IsSingleWord(std::string_view w) {
   return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return IsLower(c); });
 }
 
+// Compounds of irregular verbs (sublet, joyride, typeset, outdo): the forms of the longest
+// table verb that ends the word, behind the rest of the word, where the evidence knows the
+// table's preferred past so made and does not know the past that the lists and rules give now (abetted, visited, torpedoed
+// stay as they are). A compound that verb.exc lists only with its -ing form (subletting) has
+// its past made from that form: the two entries in front are replaced.
+void AddCompoundVerbs(const SenseWords& words, const FormEvidence& ev,
+                      const std::map<std::string, IrregularVerb>& irregular,
+                      std::array<std::vector<ListEntry>, 3>& lists,
+                      const std::vector<std::string>& stems, FormsAdded& added) {
+  ScopedLists scope;
+  scope.Install(lists, stems);
+  struct Found {
+    std::string Key, Past, Participle;
+  };
+  std::vector<Found> found;
+  for (const auto& [w, count] : words.Words[1]) {
+    if (!IsSingleWord(w) || irregular.count(w) || !ev.Knows(w)) continue;
+    // The longest table verb that ends w, with at least two letters in front (no a + bet).
+    const IrregularVerb* verb = nullptr;
+    std::size_t cut = 2;
+    for (; cut + 2 <= w.size(); ++cut)
+      if (auto it = irregular.find(w.substr(cut)); it != irregular.end()) {
+        verb = &it->second;
+        break;
+      }
+    if (!verb || ev.Knows(VerbForm(w, PastForm))) continue;
+    const std::string front = w.substr(0, cut);
+    auto first_known = [&](const std::vector<std::string>& forms) {
+      for (const auto& f : forms)
+        if (ev.Knows(front + f)) return front + f;
+      return std::string();
+    };
+    // The preferred past only: comfit is no compound of fit (fitted first).
+    const std::string past = front + verb->Past.front();
+    if (!ev.Knows(past)) continue;
+    const std::string participle = first_known(verb->Participle);
+    found.push_back({WordKey(w), past, participle.empty() ? past : participle});
+  }
+  for (const Found& f : found) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < lists[1].size(); ++i)
+      if (lists[1][i].Key == f.Key) at.push_back(i);
+    if (at.size() == 1) continue;  // not a list's layout: left alone
+    if (at.empty()) {
+      lists[1].push_back({f.Key, AsciiUpper(f.Past)});
+      lists[1].push_back({f.Key, AsciiUpper(f.Participle)});
+      added.Entries[1] += 2;
+    } else {
+      lists[1][at[0]].Value = AsciiUpper(f.Past);
+      lists[1][at[1]].Value = AsciiUpper(f.Participle);
+    }
+    for (const std::string* form : {&f.Past, &f.Participle})
+      if (WordKey(*form) != f.Key) added.NewForms.emplace_back(1, WordKey(*form), f.Key);
+    ++added.CompoundVerbs;
+  }
+}
+
+// The verb phrases of the table that do not inflect their first word: each gets its past
+// (twice: past tense and participle), -s and -ing forms in the verb list, under its key.
+// A phrase that inflects its last word (black market, deep freeze) is written without blanks
+// (BLACKMARKETED), so that the first word of the -s form is the one that ends in s; the
+// reader puts the phrase's blanks back where its letters still agree (black marketed). Joined
+// verbs (wine and dine) keep their blanks. Every phrase is checked through the morphology;
+// one the lists cannot serve (an "ing" in its letters would be taken for the -ing form) is
+// left to the rules and named in the report.
+void AddVerbPhrases(const SenseWords& words, const CuratedForms& curated,
+                    std::array<std::vector<ListEntry>, 3>& lists,
+                    const std::vector<std::string>& stems, FormsAdded& added) {
+  ScopedLists scope;
+  scope.Install(lists, stems);
+  const InflectionKind kinds[3] = {PastForm, ThirdPerson, IngForm};
+  struct Phrase {
+    std::string Word, Key;
+    std::array<std::string, 3> Forms;  // as shown, in the order of kinds
+    std::vector<std::string> Values;
+  };
+  std::vector<Phrase> phrases;
+  auto participle_of = [&](const std::string& verb) {
+    const std::string key = WordKey(verb);
+    int n = 0;
+    for (const ListEntry& e : lists[1])
+      if (e.Key == key && ++n == 2) return AsciiLower(e.Value);
+    return VerbForm(verb, PastForm);
+  };
+  for (const std::string& p : curated.VerbLast) {
+    if (!words.Words[1].count(p)) continue;
+    const std::size_t blank = p.rfind(' ');
+    const std::string head = p.substr(0, blank + 1), last = p.substr(blank + 1);
+    Phrase ph{p, WordKey(p), {}, {}};
+    for (int k = 0; k < 3; ++k) ph.Forms[k] = head + VerbForm(last, kinds[k]);
+    for (const std::string& f : {ph.Forms[0], head + participle_of(last), ph.Forms[1], ph.Forms[2]})
+      ph.Values.push_back(AsciiUpper(WordKey(f)));
+    phrases.push_back(std::move(ph));
+  }
+  for (const std::string& p : curated.VerbEach) {
+    if (!words.Words[1].count(p)) continue;
+    Phrase ph{p, WordKey(p), {}, {}};
+    for (int k = 0; k < 3; ++k) {
+      std::string form;
+      for (const auto& [start, n] : Tokens(p)) {
+        const std::string w = p.substr(start, n);
+        if (!form.empty()) form += p[start - 1];
+        form += (w == "and" || w == "or") ? w : VerbForm(w, kinds[k]);
+      }
+      ph.Forms[k] = form;
+    }
+    ph.Values = {AsciiUpper(ph.Forms[0]), AsciiUpper(ph.Forms[0]), AsciiUpper(ph.Forms[1]),
+                 AsciiUpper(ph.Forms[2])};
+    phrases.push_back(std::move(ph));
+  }
+  for (const Phrase& ph : phrases) {
+    std::erase_if(lists[1], [&](const ListEntry& e) { return e.Key == ph.Key; });
+    for (const std::string& v : ph.Values) lists[1].push_back({ph.Key, v});
+  }
+  SortByKey(lists[1]);
+  scope.Install(lists, stems);
+  for (const Phrase& ph : phrases) {
+    bool right = true;
+    for (int k = 0; k < 3; ++k) right = right && VerbForm(ph.Word, kinds[k]) == ph.Forms[k];
+    if (right) {
+      added.Entries[1] += ph.Values.size();
+      ++added.VerbPhrases;
+      // Found through an item of their own (deep froze, wined and dined), as single-word
+      // forms are; the builder gives one only to a form that is no key of its own.
+      for (const std::string& v : ph.Values)
+        if (WordKey(v) != ph.Key) added.NewForms.emplace_back(1, WordKey(v), AsciiUpper(ph.Word));
+    } else {
+      std::erase_if(lists[1], [&](const ListEntry& e) { return e.Key == ph.Key; });
+      added.PhrasesSkipped.push_back(ph.Word);
+    }
+  }
+}
+
 }  // namespace
 
 bool FormEvidence::Knows(std::string_view word) const {
@@ -256,8 +389,11 @@ CuratedForms ParseCuratedForms(std::string_view text, std::string_view name) {
       out.MoreMost.push_back(cols[1]);
     } else if (cls == "uncompared" && cols.size() == 2) {
       out.Uncompared.push_back(cols[1]);
+    } else if ((cls == "verb-last" || cls == "verb-each") && cols.size() == 2) {
+      if (cols[1].find(' ') == std::string::npos) bad("a verb phrase needs two words or more");
+      (cls == "verb-last" ? out.VerbLast : out.VerbEach).push_back(cols[1]);
     } else {
-      bad("class must be plural, ing, more-most or uncompared");
+      bad("class must be plural, ing, more-most, uncompared, verb-last or verb-each");
     }
   }
   return out;
@@ -281,6 +417,7 @@ SenseWords CollectSenseWords(const WordNet& wn) {
 
 FormsAdded AddEvidenceForms(const SenseWords& words, const FormEvidence& ev,
                             const CuratedForms& curated,
+                            const std::map<std::string, IrregularVerb>& irregular,
                             std::array<std::vector<ListEntry>, 3>& lists,
                             std::vector<std::string>& stems) {
   FormsAdded added;
@@ -327,7 +464,9 @@ FormsAdded AddEvidenceForms(const SenseWords& words, const FormEvidence& ev,
         bool suits_all = true;
         for (std::size_t i = 0; i < group.size(); ++i)
           suits_all = suits_all && (wanted[i].second.empty() ||
-                                    ListedForm(group[i], upper) == wanted[i].second);
+                                    ListedPlural(group[i], upper) == wanted[i].second ||
+                                    (ListedPlural(group[i], upper).empty() &&
+                                     wanted[i].second == wanted[i].first));
         if (!suits_all) {
           ++added.KeysShared;
           continue;
@@ -345,6 +484,7 @@ FormsAdded AddEvidenceForms(const SenseWords& words, const FormEvidence& ev,
   }
 
   // ---- Verbs: single words; phrases and hyphenated verbs inflect through their words -------
+  if (!ev.Empty()) AddCompoundVerbs(words, ev, irregular, lists, stems, added);
   if (!ev.Empty()) {
     scope.Install(lists, stems);
     std::map<std::string, std::size_t> count_of;  // entries per key already in the list
@@ -409,8 +549,9 @@ FormsAdded AddEvidenceForms(const SenseWords& words, const FormEvidence& ev,
       }
       add(1, key, ing);
     }
-    SortByKey(lists[1]);
   }
+  AddVerbPhrases(words, curated, lists, stems, added);
+  SortByKey(lists[1]);
 
   // ---- Adjectives ------------------------------------------------------------------------
   {

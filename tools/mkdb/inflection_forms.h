@@ -39,6 +39,8 @@ struct CuratedForms {
   std::map<std::string, std::string> IngForms; // verb -> its -ing form
   std::vector<std::string> MoreMost;           // adjectives compared only with more / most
   std::vector<std::string> Uncompared;         // adjectives that are comparisons themselves
+  std::vector<std::string> VerbLast;           // verb phrases that inflect their last word
+  std::vector<std::string> VerbEach;           // joined verbs that inflect each verb
 };
 CuratedForms ParseCuratedForms(std::string_view text, std::string_view name);
 
@@ -57,16 +59,22 @@ struct FormsAdded {
   std::size_t NounsReplaced = 0;         // exception-list plurals no word list knows
   std::size_t KeysShared = 0;            // no one entry would suit every noun of the key
   std::size_t VerbsSkipped = 0;          // a past form holding "ing" would hide the -ing form
+  std::size_t CompoundVerbs = 0;         // compounds of irregular verbs (sublet, joyride)
+  std::size_t VerbPhrases = 0;           // phrases of the table given their forms (black market)
+  std::vector<std::string> PhrasesSkipped;  // phrases of the table the lists cannot serve
   std::size_t FormsIndexed = 0;          // new forms given an inflection item of their own
-  // The single-word forms added (list 0 noun, 1 verb): (list, form key, base key).
+  // The forms added that need an inflection item to be found (list 0 noun, 1 verb): (list,
+  // form key, base: its key, or the phrase in upper case for a verb phrase, DEEP FREEZE).
   std::vector<std::tuple<int, std::string, std::string>> NewForms;
 };
 
 // Adds to lists (noun, verb, adjective; sorted by key on return) and removes from stems the
-// forms that the evidence asks for. No evidence (an empty FormEvidence) adds only the curated
-// forms.
+// forms that the evidence asks for. irregular is the table of irregular verbs, whose forms a
+// compound such as sublet or joyride takes where the evidence knows them. No evidence (an
+// empty FormEvidence) adds only the curated forms.
 FormsAdded AddEvidenceForms(const SenseWords& words, const FormEvidence& evidence,
                             const CuratedForms& curated,
+                            const std::map<std::string, IrregularVerb>& irregular,
                             std::array<std::vector<ListEntry>, 3>& lists,
                             std::vector<std::string>& stems);
 

@@ -191,7 +191,10 @@ VerbListResult BuildVerbList(const std::map<std::string, std::vector<std::string
     if (!table && !exc.empty()) {
       // A prefixed irregular verb (overcome, misunderstand, befall): the forms of the longest
       // table verb that ends the base, when the prefixed forms are exactly what verb.exc has.
-      for (std::size_t cut = 1; cut + 1 < base.size() && !table; ++cut) {
+      // A regular past with a doubled consonant among them (abetted, acquitted, twinned)
+      // shows a regular verb that only ends like a table verb: abet is no compound of bet.
+      const bool doubled_past = Contains(exc, base + base.back() + "ed");
+      for (std::size_t cut = 1; cut + 1 < base.size() && !table && !doubled_past; ++cut) {
         auto bit = verbs.find(base.substr(cut));
         if (bit == verbs.end()) continue;
         const std::string prefix = base.substr(0, cut);
