@@ -140,8 +140,8 @@ std::string ListedPlural(std::string_view noun, std::string_view value) {
   }
   if (letters < 2) return ListedForm(noun, value);
   const std::string k = WordKey(noun);
-  const std::string v = AsciiUpper(value);
-  if (v == k + "S" || v == k + "ES") return ListedForm(noun, value);
+  const std::string v = WordKey(value);
+  if (v == k || v == k + "S" || v == k + "ES") return ListedForm(noun, value);
   return {};
 }
 

@@ -26,8 +26,8 @@ std::string RegularVerbForm(std::string_view verb, InflectionKind kind);
 std::string ListedForm(std::string_view word, std::string_view value);
 // The plural a noun takes from a noun-list value: ListedForm, or empty when the value belongs
 // to another word of the same key. A noun written all in capitals is an abbreviation (ELF,
-// ROM): it takes only its own letters followed by S or ES (GIs), never the plural of the
-// lower-case word it shares its key with (elves, roma).
+// ROM): it takes only its own letters, as they are or followed by S or ES (SALT I, GIs),
+// never the plural of the lower-case word it shares its key with (elves, roma).
 std::string ListedPlural(std::string_view noun, std::string_view value);
 
 }  // namespace tavimor

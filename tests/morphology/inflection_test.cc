@@ -174,6 +174,7 @@ TEST_F(PluralFormTest, ListedPlurals) {
                      {"COMINGOUT", "COMINGS OUT"},
                      {"ELF", "ELVES"},
                      {"GI", "GIS"},
+                     {"SALTI", "SALT I"},
                      {"ROM", "ROMA"}}});
   const PluralCase cases[] = {
       {"hero", "heroes"},
@@ -185,6 +186,7 @@ TEST_F(PluralFormTest, ListedPlurals) {
       {"ROM", "ROM"},
       {"rom", "roma"},
       {"GI", "GIs"},
+      {"SALT I", "SALT I"},  // its own letters: kept as they are
       {"Elf", "Elves"},
       {"man-of-war", "men-of-war"},
       {"man of war", "men-of-war"},      // the list comes before the space rule

@@ -306,15 +306,32 @@ void AddVerbPhrases(const SenseWords& words, const CuratedForms& curated,
                  AsciiUpper(ph.Forms[2])};
     phrases.push_back(std::move(ph));
   }
-  for (const Phrase& ph : phrases) {
-    std::erase_if(lists[1], [&](const ListEntry& e) { return e.Key == ph.Key; });
+  // A key may be shared with a one-word verb (sky dive, skydive): its entries stay in front
+  // and the phrase adds its -s and -ing forms after them; every verb of the key must keep
+  // its forms, or the phrase is left to the rules.
+  std::map<std::string, std::vector<std::string>> verbs_of_key;
+  for (const auto& [v, count] : words.Words[1]) verbs_of_key[WordKey(v)].push_back(v);
+  std::map<std::string, std::vector<ListEntry>> kept;  // the entries a phrase's key had
+  std::map<std::pair<std::string, int>, std::string> before;  // (other verb, kind) -> form
+  for (Phrase& ph : phrases) {
+    for (const std::string& v : verbs_of_key[ph.Key])
+      for (int k = 0; k < 3; ++k)
+        if (v != ph.Word) before[{v, k}] = VerbForm(v, kinds[k]);
+    std::vector<ListEntry>& had = kept[ph.Key];
+    for (const ListEntry& e : lists[1])
+      if (e.Key == ph.Key) had.push_back(e);
+    if (!had.empty()) ph.Values = {ph.Values[2], ph.Values[3]};
     for (const std::string& v : ph.Values) lists[1].push_back({ph.Key, v});
   }
   SortByKey(lists[1]);
   scope.Install(lists, stems);
   for (const Phrase& ph : phrases) {
     bool right = true;
-    for (int k = 0; k < 3; ++k) right = right && VerbForm(ph.Word, kinds[k]) == ph.Forms[k];
+    for (int k = 0; k < 3; ++k) {
+      right = right && VerbForm(ph.Word, kinds[k]) == ph.Forms[k];
+      for (const std::string& v : verbs_of_key[ph.Key])
+        right = right && (v == ph.Word || VerbForm(v, kinds[k]) == before[{v, k}]);
+    }
     if (right) {
       added.Entries[1] += ph.Values.size();
       ++added.VerbPhrases;
@@ -324,9 +341,11 @@ void AddVerbPhrases(const SenseWords& words, const CuratedForms& curated,
         if (WordKey(v) != ph.Key) added.NewForms.emplace_back(1, WordKey(v), AsciiUpper(ph.Word));
     } else {
       std::erase_if(lists[1], [&](const ListEntry& e) { return e.Key == ph.Key; });
+      lists[1].insert(lists[1].end(), kept[ph.Key].begin(), kept[ph.Key].end());
       added.PhrasesSkipped.push_back(ph.Word);
     }
   }
+  SortByKey(lists[1]);
 }
 
 }  // namespace
