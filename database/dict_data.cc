@@ -43,7 +43,7 @@ TDictData::TDictData(std::unique_ptr<FileStream> stream) : stream_(std::move(str
   file_size_ = static_cast<std::int64_t>(stream_->Size());
 }
 
-std::string_view TDictData::RecordBytes(std::uint64_t position) {
+std::string_view TDictData::RecordBytes(std::uint64_t position, std::size_t read_size) {
   const auto size = static_cast<std::uint64_t>(file_size_);
   // A record is at most kMaxRecordSize bytes; near the end of the file only what is there.
   // The bytes after the record's room are never looked at: they belong to other records.
@@ -62,13 +62,20 @@ std::string_view TDictData::RecordBytes(std::uint64_t position) {
   char* at = window_bytes_.get() + next_window_ * kWindowSize;
   next_window_ = (next_window_ + 1) % kWindowsHeld;
   w.Size = 0;  // until the read succeeds
-  const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, size - position));
-  stream_->Seek(position);
-  stream_->ReadExact(at, n);
-  ++file_reads_;
-  w.Start = position;
-  w.Size = n;
-  return std::string_view(at, n).substr(0, room);
+  read_size = std::clamp<std::size_t>(read_size, 1, kWindowSize);
+  for (;;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(read_size, size - position));
+    stream_->Seek(position);
+    stream_->ReadExact(at, n);
+    ++file_reads_;
+    const std::string_view bytes(at, n);
+    if (n >= room || read_size == kWindowSize || RecordEndsWithin(bytes)) {
+      w.Start = position;
+      w.Size = n;
+      return bytes.substr(0, room);
+    }
+    read_size = kWindowSize;  // a longer record than the caller guessed
+  }
 }
 
 std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
@@ -89,7 +96,52 @@ void TDictData::ReadWordsInto(std::uint64_t position, TDatItem& item) {
   Read(position, false, item);
 }
 
+namespace {
+
+// Room for the expansion of any text of a record.
+constexpr std::size_t kTextRoom = kMaxRecordSize * kMaxExpansion + kExpansionSlack;
+
+// The words of an expanded words text (a NUL between two of them) into the strings the item
+// holds already, as far as it has them.
+void SetWords(std::string_view words, TDatItem& item) {
+  std::size_t word_count = 0;
+  for (std::size_t begin = 0; begin < words.size(); ++word_count) {
+    std::size_t stop = words.find('\0', begin);
+    if (stop == std::string_view::npos) stop = words.size();
+    const std::string_view word = words.substr(begin, stop - begin);
+    if (word_count < item.Words.size()) {
+      item.Words[word_count].assign(word);
+    } else {
+      item.Words.emplace_back(word);
+    }
+    begin = stop + 1;
+  }
+  item.Words.resize(word_count);
+}
+
+}  // namespace
+
 void TDictData::Read(std::uint64_t position, bool whole, TDatItem& item) {
+  // The texts are expanded into a buffer of this call, first the words, then the definition.
+  char text[kTextRoom];
+  Decode(position, whole, &item, text, kWindowSize);
+}
+
+std::size_t TDictData::AppendWords(std::uint64_t position, std::string& text,
+                                   std::size_t read_size) {
+  char expanded[kTextRoom];
+  const std::size_t size = Decode(position, false, nullptr, expanded, read_size);
+  if (size == 0) return 0;
+  // A NUL that ends the text already closes its last word (a words text that ends with a
+  // blank), as ReadWords reads it.
+  text.append(expanded, size);
+  if (expanded[size - 1] != '\0') text.push_back('\0');
+  return static_cast<std::size_t>(std::count(expanded, expanded + size, '\0')) +
+         (expanded[size - 1] != '\0');
+}
+
+std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item, char* text,
+                              std::size_t read_size) {
   const auto size = static_cast<std::uint64_t>(file_size_);
   auto bad = [&](const std::string& why) {
     return FormatError("The data file is damaged: the record at offset " +
@@ -100,19 +152,9 @@ void TDictData::Read(std::uint64_t position, bool whole, TDatItem& item) {
                       std::to_string(position) + ", at or past its end (" + std::to_string(size) +
                       " bytes)");
 
-  const std::string_view record = RecordBytes(position);
+  const std::string_view record = RecordBytes(position, read_size);
   const std::size_t n = record.size();
   ++record_reads_;
-
-  // What the record does not say is what a new item holds.
-  item.KeyWordNumber = 0;
-  item.PosIndex = 0;
-  item.Inflection = Base;
-  item.HasRelation.fill(false);
-  item.FilterPos = 0;
-
-  // The texts are expanded into a buffer of this call, first the words, then the definition.
-  char text[kMaxRecordSize * kMaxExpansion + kExpansionSlack];
 
   // The words: a compressed text up to the first NUL.
   const std::size_t words_end = record.find('\0');
@@ -121,32 +163,26 @@ void TDictData::Read(std::uint64_t position, bool whole, TDatItem& item) {
   // them to NULs and blanks. The first character stays as it is.
   const std::size_t words_size = ExpandTextTo(record.substr(0, words_end), text, TextKind::Words);
   if (words_size > kMaxRecordSize) throw bad("has words longer than 1600 characters");
-  const std::string_view words(text, words_size);
-  // Into the strings the item holds already, as far as it has them.
-  std::size_t word_count = 0;
-  for (std::size_t begin = 0; begin < words_size; ++word_count) {
-    std::size_t stop = words.find('\0', begin);
-    if (stop == std::string_view::npos) stop = words_size;
-    const std::string_view word = words.substr(begin, stop - begin);
-    if (word_count < item.Words.size()) {
-      item.Words[word_count].assign(word);
-    } else {
-      item.Words.emplace_back(word);
-    }
-    begin = stop + 1;
+  if (item) {
+    // What the record does not say is what a new item holds.
+    item->KeyWordNumber = 0;
+    item->PosIndex = 0;
+    item->Inflection = Base;
+    item->HasRelation.fill(false);
+    item->FilterPos = 0;
+    SetWords(std::string_view(text, words_size), *item);
   }
-  item.Words.resize(word_count);
 
   // The links, 7 bytes each.
   const std::size_t count_at = words_end + 1;
   const auto count = static_cast<std::uint8_t>(record[count_at]);
   const std::size_t links_at = count_at + 1;
   if (links_at + kLinkSize * count > n) throw bad("ends inside its links");
-  if (whole) {
-    item.SetLinks(count, reinterpret_cast<const std::uint8_t*>(record.data()) + links_at);
-  } else {
-    item.LinkCount = 0;
-    item.Links.clear();
+  if (item && whole) {
+    item->SetLinks(count, reinterpret_cast<const std::uint8_t*>(record.data()) + links_at);
+  } else if (item) {
+    item->LinkCount = 0;
+    item->Links.clear();
   }
 
   // The definition, closed by 0xFF.
@@ -161,11 +197,12 @@ void TDictData::Read(std::uint64_t position, bool whole, TDatItem& item) {
       whole ? ExpandTextTo(gloss, text, TextKind::Definition)
             : gloss.size() * kMaxExpansion <= kMaxRecordSize ? gloss.size() : ExpandedLength(gloss);
   if (gloss_size > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
-  if (whole) {
-    item.Gloss.assign(text, gloss_size);
-  } else {
-    item.Gloss.clear();
+  if (item && whole) {
+    item->Gloss.assign(text, gloss_size);
+  } else if (item) {
+    item->Gloss.clear();
   }
+  return words_size;
 }
 
 int RelationFromCaption(std::string_view caption) {

@@ -63,6 +63,14 @@ class TDictData {
   // item's contents are unspecified.
   void ReadItemInto(std::uint64_t position, TDatItem& item);
   void ReadWordsInto(std::uint64_t position, TDatItem& item);
+  // The same words appended to text as they are expanded, each closed by a NUL, with nothing
+  // made for the record: for lists that take the words of many related senses into one text.
+  // Returns the number of words. When no stretch held has the record, read_size bytes are read
+  // from position (at most kWindowSize): a caller that knows where the next records it wants
+  // lie can have one read serve them too, and a record alone costs no more than its room; a
+  // record that does not end within them is read again, from a read of kWindowSize.
+  std::size_t AppendWords(std::uint64_t position, std::string& text,
+                          std::size_t read_size = kWindowSize);
 
   std::int64_t FileSize() const { return file_size_; }
   // Number of records read since construction (tests and benchmarks).
@@ -87,9 +95,15 @@ class TDictData {
   };
   // The bytes of the record's room at position (up to kMaxRecordSize, or to the end of the file)
   // as far as a held window has them, from a window that holds the whole record there; reads a
-  // new window when none does.
-  std::string_view RecordBytes(std::uint64_t position);
+  // new window of read_size bytes when none does, and of kWindowSize when those do not hold it.
+  std::string_view RecordBytes(std::uint64_t position, std::size_t read_size);
   void Read(std::uint64_t position, bool whole, TDatItem& item);
+  // Checks the record at position and expands its words into text (a NUL between two words),
+  // returning their length. With an item, its words are stored in it, and when whole also its
+  // links and definition (text then holds the definition). text has room for the expansion of
+  // any text of a record (kMaxExpansion bytes for each of kMaxRecordSize, and kExpansionSlack).
+  std::size_t Decode(std::uint64_t position, bool whole, TDatItem* item, char* text,
+                     std::size_t read_size);
 
   std::int64_t file_size_ = 0;
   std::uint64_t record_reads_ = 0;

@@ -182,21 +182,26 @@ TEST(ReadItemTest, RefusesDamagedRecords) {
       {"words past 1600 characters", something + "\x96" + "\0\0g\xFF"s, 0, "1600"},
       {"definition past 1600 characters", "a\0\0"s + something + "x\xFF", 0, "1600"},
   };
-  // The reading of the words alone refuses the same records.
-  for (const bool words_only : {false, true}) {
+  // The readings of the words alone refuse the same records, and add nothing to the text.
+  enum class Reading { Item, Words, AppendedWords };
+  for (const Reading reading : {Reading::Item, Reading::Words, Reading::AppendedWords}) {
     for (const Case& c : cases) {
       TDictData data(FileStream::FromBytes(c.file));
+      std::string text = "kept";
       try {
-        if (words_only) {
+        if (reading == Reading::Item) {
+          data.ReadItem(c.position);
+        } else if (reading == Reading::Words) {
           data.ReadWords(c.position);
         } else {
-          data.ReadItem(c.position);
+          data.AppendWords(c.position, text);
         }
-        ADD_FAILURE() << c.name << ": no error" << (words_only ? " (words only)" : "");
+        ADD_FAILURE() << c.name << ": no error (reading " << static_cast<int>(reading) << ")";
       } catch (const FormatError& e) {
         EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
             << c.name << ": " << e.what();
       }
+      EXPECT_EQ(text, "kept") << c.name;
     }
   }
   // Exactly 1600 characters are allowed.
@@ -269,6 +274,35 @@ TEST(ReadItemTest, ReadingIntoAUsedItemGivesWhatANewItemHolds) {
       EXPECT_EQ(item.FilterPos, 0);
       EXPECT_EQ(item.HasRelation, fresh->HasRelation);
     }
+  }
+}
+
+// The words appended to a text are those ReadWords gives, each closed by a NUL, also where
+// the stored words are empty or end with a blank.
+TEST(ReadItemTest, AppendWordsAddsTheWordsOfReadWords) {
+  struct Case {
+    const char* name;
+    std::string words;  // as stored, before the record's NUL
+    std::string appended;
+  };
+  const Case cases[] = {
+      {"two words", "ice_cream dessert", "ice cream\0dessert\0"s},
+      {"one word", "cat", "cat\0"s},
+      {"no words", "", ""},
+      {"an empty word between two", "a  b", "a\0\0b\0"s},
+      {"a blank at the end", "a b ", "a\0b\0"s},
+  };
+  for (const Case& c : cases) {
+    const std::string record = c.words + "\0\x01\x06\x56\x34\x12n\0\0frozen\xFF"s;
+    TDictData data(FileStream::FromBytes("before" + record));
+    std::string text = "x";
+    const std::size_t count = data.AppendWords(6, text);
+    EXPECT_EQ(text, "x" + c.appended) << c.name;
+    const auto words = data.ReadWords(6);
+    EXPECT_EQ(count, words->Words.size()) << c.name;
+    std::string joined;
+    for (const std::string& w : words->Words) joined += w + '\0';
+    EXPECT_EQ(joined, c.appended) << c.name;
   }
 }
 
