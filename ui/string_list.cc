@@ -85,10 +85,15 @@ int StringList::Add(const std::string& s) {
   return index;
 }
 
-void StringList::SortOnce(std::vector<std::string>& items) {
+namespace {
+
+// items as a sorted list holds them after adding them one by one: sorted, and of entries equal
+// but for case only the first.
+template <typename Text>
+void SortOnceIn(std::vector<Text>& items) {
   // Already sorted without equals (one sorted list copied into another): nothing to do.
-  const auto not_before = [](const std::string& a, const std::string& b) {
-    return Compare(a, b) >= 0;
+  const auto not_before = [](const Text& a, const Text& b) {
+    return StringList::Compare(a, b) >= 0;
   };
   if (std::adjacent_find(items.begin(), items.end(), not_before) == items.end()) return;
   // The entries' positions are sorted rather than the strings, which then move once each.
@@ -104,20 +109,27 @@ void StringList::SortOnce(std::vector<std::string>& items) {
     order[i] = {FoldedPrefix(items[i]), static_cast<std::uint32_t>(i)};
   std::sort(order.begin(), order.end(), [&items](const Entry& a, const Entry& b) {
     if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-    const int c = Compare(items[a.Position], items[b.Position]);
+    const int c = StringList::Compare(items[a.Position], items[b.Position]);
     return c != 0 ? c < 0 : a.Position < b.Position;
   });
-  std::vector<std::string> sorted;
+  std::vector<Text> sorted;
   sorted.reserve(items.size());
   const Entry* last = nullptr;
   for (const Entry& e : order) {
-    if (last != nullptr && last->Prefix == e.Prefix && Compare(sorted.back(), items[e.Position]) == 0)
+    // Entries whose prefixes differ are never equal; the kept one was moved already.
+    if (last != nullptr && last->Prefix == e.Prefix &&
+        StringList::Compare(sorted.back(), items[e.Position]) == 0)
       continue;
     sorted.push_back(std::move(items[e.Position]));
     last = &e;
   }
   items = std::move(sorted);
 }
+
+}  // namespace
+
+void StringList::SortOnce(std::vector<std::string>& items) { SortOnceIn(items); }
+void StringList::SortOnce(std::vector<std::string_view>& items) { SortOnceIn(items); }
 
 void StringList::Merge() const {
   // The buffers change places rather than being given up, so that a list filled and cleared

@@ -43,6 +43,8 @@ class StringList {
   // items as a sorted list holds them after adding them one by one: sorted, and of entries
   // equal but for case only the first.
   static void SortOnce(std::vector<std::string>& items);
+  // The same for views of strings held elsewhere.
+  static void SortOnce(std::vector<std::string_view>& items);
 
  private:
   // Puts the pending entries of a sorted list in their places.

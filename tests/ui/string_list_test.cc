@@ -61,7 +61,9 @@ TEST(StringListTest, BatchesGiveWhatAddingOneByOneGives) {
                            "Computerized Tomography", "computerized tomographies",
                            // next to the letters, and bytes from 0x80 up, which stay as they are
                            "@", "[", "`", "{", "Z", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89",
-                           "\xE0", "\xC0", "a\xFF"};
+                           "\xE0", "\xC0", "a\xFF",
+                           // a NUL inside, where a shorter entry has none
+                           std::string("abcdefg\0x", 9), std::string("abcdefg\0", 8)};
   unsigned seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   auto some = [&](unsigned most) {
@@ -97,6 +99,9 @@ TEST(StringListTest, BatchesGiveWhatAddingOneByOneGives) {
     EXPECT_EQ(batches.Items(), one_by_one.Items());
     assigned.Assign(all);
     EXPECT_EQ(assigned.Items(), one_by_one.Items());
+    std::vector<std::string_view> views(all.begin(), all.end());
+    StringList::SortOnce(views);
+    EXPECT_EQ(Items(views.begin(), views.end()), one_by_one.Items());
     StringList::SortOnce(all);
     EXPECT_EQ(all, one_by_one.Items());
   }
