@@ -149,6 +149,10 @@ class ListBox : public Control {
   KeyEvent OnKeyDown;
   virtual void Clear() = 0;
   virtual void SetItems(const std::vector<std::string>& items) = 0;
+  // The same with items the caller gives up: a backend that keeps the strings takes them over.
+  virtual void SetItems(std::vector<std::string>&& items) {
+    SetItems(static_cast<const std::vector<std::string>&>(items));
+  }
   virtual std::vector<std::string> Items() const = 0;
   virtual int Count() const = 0;
   virtual std::string Item(int index) const = 0;  // raises EListError when out of range

@@ -283,6 +283,11 @@ void HeadlessListBox::SetItems(const std::vector<std::string>& items) {
   item_index_ = -1;
 }
 
+void HeadlessListBox::SetItems(std::vector<std::string>&& items) {
+  items_ = std::move(items);
+  item_index_ = -1;
+}
+
 std::string HeadlessListBox::Item(int index) const {
   if (index < 0 || index >= Count()) {
     throw EListError("List index out of bounds (" + std::to_string(index) + ")");

@@ -217,6 +217,7 @@ class HeadlessListBox : public ControlBase<ListBox> {
       : ControlBase(form, spec, ControlKind::ListBox), item_height_(options.ItemHeight) {}
   void Clear() override;
   void SetItems(const std::vector<std::string>& items) override;  // no item selected after
+  void SetItems(std::vector<std::string>&& items) override;
   std::vector<std::string> Items() const override { return items_; }
   int Count() const override { return static_cast<int>(items_.size()); }
   std::string Item(int index) const override;
