@@ -18,6 +18,7 @@
 #include "ui/platform.h"
 #include "ui/scope_exit.h"
 #include "ui/text.h"
+#include "window/related_words.h"
 
 namespace tavimor {
 
@@ -65,11 +66,8 @@ int PosOfLetter(char letter) {
 // The word number `number` (1-based) of a sense's words; a number past the end is a fault of
 // the data file, reported like any other failure of the operation.
 const std::string& WordNumber(const TDatItem& item, int number, std::uint64_t position) {
-  if (number < 1 || static_cast<std::size_t>(number) > item.Words.size()) {
-    throw FormatError("Damaged link: word " + std::to_string(number) + " of a sense with " +
-                      std::to_string(item.Words.size()) + " words (record at " +
-                      std::to_string(position) + ")");
-  }
+  if (number < 1 || static_cast<std::size_t>(number) > item.Words.size())
+    throw DamagedLinkError(number, item.Words.size(), position);
   return item.Words[static_cast<std::size_t>(number - 1)];
 }
 
@@ -472,63 +470,65 @@ void TDictBox::ShowRelation(int relation) {
     SetView(static_cast<std::uint8_t>(relation));
     Synonyms->Clear();
 
-    // Related senses to read, by the part of speech of the target, in link order.
-    std::array<std::vector<TRelSynDat>, kPosCount> targets;
-    std::array<ui::StringList, kPosCount> words = {ui::StringList(true), ui::StringList(false),
-                                                   ui::StringList(false), ui::StringList(false)};
+    // The related senses, by the part of speech of the target, in link order.
+    RelatedWords related;
     std::array<InflectionKind, kPosCount> kinds{Base, Base, Base, Base};
-
-    for (std::size_t i = 0; i < Senses.size(); ++i) {
-      const TDatItem& s = *Senses[i];
-      if (PosFilter != kAllParts && PosFilter != s.FilterPos) continue;
-      if (SenseSelected &&
-          (s.FilterPos != SelectedSensePos || static_cast<std::int32_t>(i) != SelectedSenseIndex)) {
-        continue;
-      }
-      if (!s.HasRelation[static_cast<std::size_t>(relation)]) continue;
-      if (s.PosIndex < kPosCount) kinds[s.PosIndex] = s.Inflection;
-      for (const SenseLink& link : s.Links) {
-        if (link.Relation != relation) continue;
-        if (link.SourceWord != 0 && link.SourceWord != s.KeyWordNumber) continue;
-        const int target_pos = PosOfLetter(link.TargetPos);
-        if (target_pos < 0) continue;
-        TRelSynDat note;
-        note.TargetWord = link.TargetWord;
-        note.TargetOffset = link.TargetOffset;
-        targets[static_cast<std::size_t>(target_pos)].push_back(note);
-      }
+    NoteRelatedSenses(relation, related, kinds);
+    if (!related.Empty()) {
+      TDictData reader(Library().DataFilePath);
+      related.Read(reader);
     }
 
-    std::unique_ptr<TDictData> reader;
-    // Senses that share a related sense (two meanings of a word with one hypernym) note it
-    // each; its record is read once for the list, and its words are taken for every note.
-    std::unordered_map<std::uint64_t, std::unique_ptr<TDatItem>> records;
+    // One list per part of speech; the nouns' is a sorted one (its words inflected as it holds
+    // them), the others keep link order. All of them end in one sorted list, nouns first: of
+    // words equal but for case it keeps the first.
+    std::vector<std::string_view> all;
+    all.reserve(related.WordCount());
+    std::array<std::vector<std::string>, kPosCount> inflected;
+    std::vector<std::string_view> words;
+    words.reserve(related.WordCount());
     for (int k = 0; k < kPosCount; ++k) {
       const auto ku = static_cast<std::size_t>(k);
-      for (const TRelSynDat& note : targets[ku]) {
-        if (!reader) reader = std::make_unique<TDictData>(Library().DataFilePath);
-        const std::uint64_t position = RecordPosition(k, note.TargetOffset);
-        std::unique_ptr<TDatItem>& t = records[position];
-        if (!t) t = reader->ReadWords(position);
-        if (note.TargetWord == 0) {
-          words[ku].AddStrings(t->Words);
-        } else {
-          words[ku].Add(WordNumber(*t, note.TargetWord, position));
-        }
-      }
-      if (!Library().RootsOnly && words[ku].Count() > 0 && kinds[ku] != Base &&
+      words.clear();
+      related.Words(k, words);
+      if (!Library().RootsOnly && !words.empty() && kinds[ku] != Base &&
           InflectsRelation(relation)) {
-        std::vector<std::string> inflected = words[ku].Items();
-        InflectWordList(inflected, kinds[ku]);
-        words[ku].Assign(inflected);
+        if (k == 0) ui::StringList::SortOnce(words);
+        inflected[ku].assign(words.begin(), words.end());
+        InflectWordList(inflected[ku], kinds[ku]);
+        all.insert(all.end(), inflected[ku].begin(), inflected[ku].end());
+      } else {
+        all.insert(all.end(), words.begin(), words.end());
       }
-      if (k != 0) words[0].AddStrings(words[ku].Items());
     }
-    PutList(words[0].Items());
+    ui::StringList::SortOnce(all);
+    PutList(std::vector<std::string>(all.begin(), all.end()));
   } catch (const std::exception& failure) {
     ShowWindowError(failure);
   } catch (...) {
     ShowWindowError(std::runtime_error("Unknown failure"));
+  }
+}
+
+void TDictBox::NoteRelatedSenses(int relation, RelatedWords& related,
+                                 std::array<InflectionKind, kPosCount>& kinds) const {
+  for (std::size_t i = 0; i < Senses.size(); ++i) {
+    const TDatItem& s = *Senses[i];
+    if (PosFilter != kAllParts && PosFilter != s.FilterPos) continue;
+    if (SenseSelected &&
+        (s.FilterPos != SelectedSensePos || static_cast<std::int32_t>(i) != SelectedSenseIndex)) {
+      continue;
+    }
+    if (!s.HasRelation[static_cast<std::size_t>(relation)]) continue;
+    if (s.PosIndex < kPosCount) kinds[s.PosIndex] = s.Inflection;
+    related.Reserve(s.Links.size());
+    for (const SenseLink& link : s.Links) {
+      if (link.Relation != relation) continue;
+      if (link.SourceWord != 0 && link.SourceWord != s.KeyWordNumber) continue;
+      const int target_pos = PosOfLetter(link.TargetPos);
+      if (target_pos < 0) continue;
+      related.Note(target_pos, RecordPosition(target_pos, link.TargetOffset), link.TargetWord);
+    }
   }
 }
 
@@ -949,6 +949,7 @@ void TDictBox::ShowCurrentViewOrSynonyms(const ViewOffer& offer) {
 }
 
 void TDictBox::PutList(const std::vector<std::string>& items) { Synonyms->SetItems(items); }
+void TDictBox::PutList(std::vector<std::string>&& items) { Synonyms->SetItems(std::move(items)); }
 
 void TDictBox::SelectTabCaption(std::string_view caption) {
   const std::vector<std::string> tabs = ViewTabs->Tabs();

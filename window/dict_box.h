@@ -26,6 +26,8 @@
 
 namespace tavimor {
 
+class RelatedWords;
+
 // Names of the parts of speech in the header lines of the definition text.
 inline constexpr std::array<std::string_view, kPosCount> PosNames = {"Noun", "Verb", "Adjective",
                                                                      "Adverb"};
@@ -218,6 +220,12 @@ class TDictBox {
   void OfferSearchResults();
   void ShowDefinitionText(std::string& text);
 
+  // ---- Relation lists ----
+  // Notes the senses related by relation to the senses that the filter and the selected sense
+  // leave, in link order, and the inflection of the searched word in each part of speech.
+  void NoteRelatedSenses(int relation, RelatedWords& related,
+                         std::array<InflectionKind, kPosCount>& kinds) const;
+
   // ---- Views ----
   // Shows the Words items 0..11 of the offered relations and hides the others, and gives
   // ViewTabs one tab per offered relation, in code order, then "&Synonyms" if offered.
@@ -234,6 +242,7 @@ class TDictBox {
   void HandleSenseClick();
   void UpdateCopyAfterSelectionKey();
   void PutList(const std::vector<std::string>& items);
+  void PutList(std::vector<std::string>&& items);
   void SelectTabCaption(std::string_view caption);
   bool ReturnMode() const { return ModalMode && !CopyToClipboard; }
 

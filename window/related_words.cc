@@ -1,0 +1,107 @@
+#include "window/related_words.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "database/errors.h"
+
+namespace tavimor {
+
+namespace {
+
+// What a read takes for one related record: all but about one record in five hundred of
+// WordNet's are shorter (the longer ones are read again whole), and a read of 2 KB for each,
+// most of it other records, cost about a tenth of a relation list in copying alone.
+constexpr std::uint64_t kRecordRead = 384;
+
+}  // namespace
+
+FormatError DamagedLinkError(int number, std::size_t words, std::uint64_t position) {
+  return FormatError("Damaged link: word " + std::to_string(number) + " of a sense with " +
+                     std::to_string(words) + " words (record at " + std::to_string(position) +
+                     ")");
+}
+
+void RelatedWords::Note(int list, std::uint64_t position, std::uint8_t word) {
+  NoteOf note;
+  note.Position = position;
+  note.Word = word;
+  note.List = static_cast<std::uint8_t>(list);
+  notes_.push_back(note);
+}
+
+void RelatedWords::Reserve(std::size_t count) {
+  if (notes_.size() + count > notes_.capacity())
+    notes_.reserve(std::max(notes_.size() + count, 2 * notes_.capacity()));
+}
+
+void RelatedWords::Read(TDictData& reader) {
+  // The notes by position; a related sense that several senses share is one record.
+  std::vector<std::uint32_t> by_position(notes_.size());
+  std::iota(by_position.begin(), by_position.end(), 0u);
+  std::sort(by_position.begin(), by_position.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return notes_[a].Position < notes_[b].Position;
+  });
+  for (const std::uint32_t n : by_position) {
+    NoteOf& note = notes_[n];
+    if (records_.empty() || records_.back().Position != note.Position) {
+      Record record;
+      record.Position = note.Position;
+      records_.push_back(std::move(record));
+    }
+    note.Record = static_cast<std::uint32_t>(records_.size() - 1);
+  }
+
+  std::size_t last = 0;  // the last record that a read from the current one would still serve
+  for (std::size_t r = 0; r < records_.size(); ++r) {
+    Record& record = records_[r];
+    // Records that lie close after this one come with its read, as long as the room of the
+    // last of them fits in one read of the reader; a record alone is read for its own room.
+    last = std::max(last, r);
+    while (last + 1 < records_.size() &&
+           records_[last + 1].Position + kRecordRead - record.Position <= TDictData::kWindowSize)
+      ++last;
+    const auto read_size =
+        static_cast<std::size_t>(records_[last].Position + kRecordRead - record.Position);
+    record.FirstWord = static_cast<std::uint32_t>(words_.size());
+    std::size_t at = text_.size();
+    try {
+      record.WordCount =
+          static_cast<std::uint32_t>(reader.AppendWords(record.Position, text_, read_size));
+    } catch (...) {
+      record.Failure = std::current_exception();
+    }
+    for (; at < text_.size();) {
+      const std::size_t end = text_.find('\0', at);
+      words_.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(end - at)});
+      at = end + 1;
+    }
+  }
+}
+
+std::size_t RelatedWords::WordCount() const {
+  std::size_t count = 0;
+  for (const NoteOf& note : notes_) count += note.Word != 0 ? 1 : records_[note.Record].WordCount;
+  return count;
+}
+
+void RelatedWords::Words(int list, std::vector<std::string_view>& into) const {
+  const auto word_at = [this](std::uint32_t w) {
+    return std::string_view(text_.data() + words_[w].Start, words_[w].Size);
+  };
+  for (const NoteOf& note : notes_) {
+    if (note.List != list) continue;
+    const Record& record = records_[note.Record];
+    if (record.Failure) std::rethrow_exception(record.Failure);
+    if (note.Word == 0) {
+      for (std::uint32_t w = 0; w < record.WordCount; ++w)
+        into.push_back(word_at(record.FirstWord + w));
+    } else if (note.Word <= record.WordCount) {
+      into.push_back(word_at(record.FirstWord + note.Word - 1u));
+    } else {
+      throw DamagedLinkError(note.Word, record.WordCount, record.Position);
+    }
+  }
+}
+
+}  // namespace tavimor
