@@ -164,12 +164,14 @@ std::string BlocksJson(TDictBox& w) {
   std::size_t block = 0;
   bool open = false;
   std::string headword;
+  std::string form_of;  // of the header line just read; a block without one names none
   int pos = -1;
   int sense_count = 0;
   auto begin_block = [&](const std::string& pos_name) {
     if (block > 0) out += ", ";
-    out += "{\"pos\": " + JsonString(pos_name) + ", \"headword\": " + JsonString(headword) +
-           ", \"senses\": [";
+    out += "{\"pos\": " + JsonString(pos_name) + ", \"headword\": " + JsonString(headword);
+    if (!form_of.empty()) out += ", \"form_of\": " + JsonString(form_of);
+    out += ", \"senses\": [";
     open = true;
     sense_count = 0;
   };
@@ -186,6 +188,14 @@ std::string BlocksJson(TDictBox& w) {
       const std::string name = colon == std::string::npos ? "" : LowerCase(line.substr(0, colon));
       headword = colon == std::string::npos ? line : line.substr(colon + 2);
       pos = block < w.BlockPos.size() ? w.BlockPos[block] : -1;
+      form_of = pos >= 0 && pos < kPosCount && !w.DirectEntry
+                    ? w.HeaderFormOf[static_cast<std::size_t>(pos)]
+                    : std::string();
+      // The headword is the header's word without the note that names the other word.
+      if (const std::string note = FormOfNote(form_of);
+          !form_of.empty() && headword.size() > note.size() &&
+          headword.compare(headword.size() - note.size(), note.size(), note) == 0)
+        headword.resize(headword.size() - note.size());
       begin_block(name);
       continue;
     }
@@ -193,6 +203,7 @@ std::string BlocksJson(TDictBox& w) {
       // A block whose first sense does not hold the word has no header; its headword is the
       // one shown last.
       pos = block < w.BlockPos.size() ? w.BlockPos[block] : -1;
+      form_of.clear();
       begin_block(pos >= 0 && pos < kPosCount ? kPosWords[pos] : "");
     }
     const std::size_t dot = line.find(". ");

@@ -154,6 +154,7 @@ void LookupResult::Clear() {
     slot.SenseCount = PosSenses::kEmpty;
     slot.Inflection = Base;
     slot.BaseKey.clear();
+    slot.ForgetFormOf();
   }
 }
 
@@ -392,7 +393,8 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
   std::size_t p = body;
   // Slots that an inflection item of this entry filled. A part-of-speech item after one of
   // them lists the word's own senses (saw, found, bore), which are base forms: their
-  // synonyms are shown as stored, not inflected as the other word's form.
+  // synonyms are shown as stored, not inflected as the other word's form; the slot keeps
+  // which word it was a form of, so that the window can still lead to it (bore -> bear).
   bool inflected[kPosCount] = {};
   // At least one item is read; items follow each other up to the 0xFF (or the bucket's end).
   // A damaged item (unknown letter, bad count, cut off by the bucket's end) ends the entry
@@ -412,6 +414,15 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
       }
       if (q + 3 * std::size_t{count} > length) return;
       PosSenses& target = result.Slots[slot];
+      // Before the own senses replace what an inflection item of this entry put into the
+      // slot, the slot notes which word that was (a second own item finds the kind Base
+      // already and keeps the note; an item that found nothing left the slot empty).
+      if (inflected[slot] && !target.Empty() && target.Inflection != Base &&
+          target.BaseKey != key) {
+        target.FormOfKey = std::move(target.BaseKey);
+        target.FormOfInflection = target.Inflection;
+        target.FormOfFirstSense = target.SenseOffsets[0];
+      }
       target.SenseCount = static_cast<std::uint8_t>(count);
       target.BaseKey = CutToKeyLength(key);
       if (inflected[slot]) target.Inflection = Base;
@@ -448,6 +459,7 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
         *slot = temporary.Slots[2];
       }
       slot->Inflection = kind;
+      slot->ForgetFormOf();
       inflected[slot - &result.Slots[0]] = true;
       p = nul + 1;
     } else {
@@ -472,6 +484,7 @@ void TIndex::Fallback(std::string_view key, std::string_view working_word, Looku
       if (found_here) {
         result.Slots[slot] = temporary.Slots[slot];
         result.Slots[slot].Inflection = kind;
+        result.Slots[slot].ForgetFormOf();
       }
       if (direct_text) {
         // A direct entry answers only when it is of the word class this stage is about.

@@ -23,8 +23,23 @@ struct PosSenses {
   InflectionKind Inflection = Base;      // InflectionKind of the looked-up word
   std::string BaseKey;                   // key form of the headword (at most 50 characters)
   std::array<std::uint32_t, kMaxSenseCount> SenseOffsets{};
+  // When the word's own senses fill the slot in place of those of another word it is a form of
+  // (bore, a form of bear: the entry's own item after its inflection item): that word's key
+  // form, how the looked-up word relates to it, and its first sense, so that the window can
+  // name it as that sense spells it. Empty FormOfKey: the slot replaced no such word.
+  std::string FormOfKey;
+  InflectionKind FormOfInflection = Base;
+  std::uint32_t FormOfFirstSense = 0;
 
   bool Empty() const { return SenseCount == kEmpty; }
+  bool IsAlsoAForm() const { return !FormOfKey.empty(); }
+  // Keeps the senses, forgets the other word: a lookup that reaches this slot from another
+  // word (bored from bore) shows bore's senses, and bored is no form of bear.
+  void ForgetFormOf() {
+    FormOfKey.clear();
+    FormOfInflection = Base;
+    FormOfFirstSense = 0;
+  }
 };
 
 // Four slots: noun, verb, adjective, adverb.

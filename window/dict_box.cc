@@ -47,9 +47,15 @@ auto UpdatingScope(bool& flag) {
 
 bool BeginsWithBlank(const std::string& line) { return !line.empty() && line[0] == ' '; }
 
-// The lines of the definition text, appended in place: a search writes one per sense.
-void AppendHeaderLine(std::string& text, std::string_view pos_name, std::string_view word) {
-  text.append(pos_name).append(": ").append(word).append(kCrLf);
+// The lines of the definition text, appended in place: a search writes one per sense. A
+// header whose word is also a form of another word names that word after the headword, where
+// neither the part-of-speech name nor the senses that the header begins are touched:
+// "Verb: bore (also a form of bear)".
+void AppendHeaderLine(std::string& text, std::string_view pos_name, std::string_view word,
+                      std::string_view form_of) {
+  text.append(pos_name).append(": ").append(word);
+  if (!form_of.empty()) text.append(FormOfNote(form_of));
+  text.append(kCrLf);
 }
 void AppendSenseLine(std::string& text, int n, std::string_view sense_text) {
   char number[16];  // the sense number, written without a string of its own
@@ -83,6 +89,10 @@ std::uint64_t RecordPosition(int pos, std::uint32_t offset) {
 }
 
 }  // namespace
+
+std::string FormOfNote(std::string_view other_word) {
+  return std::string(" (also a form of ").append(other_word).append(")");
+}
 
 std::string_view DirectClassName(char class_letter) {
   switch (std::toupper(static_cast<unsigned char>(class_letter))) {
@@ -238,6 +248,7 @@ void TDictBox::EmptyWindowForSearch() {
   RecycleSenses();
   for (auto& lines : SenseLineRecords) lines.clear();
   BlockPos.clear();
+  for (auto& word : HeaderFormOf) word.clear();
   DefBox->SetText("");
 }
 
@@ -306,12 +317,13 @@ void TDictBox::WriteSenseBlock(int p, TDictData& reader, std::string& text) {
   const PosSenses& slot = Lookup.Slots[static_cast<std::size_t>(p)];
   if (!text.empty()) text += kCrLf;
   BlockPos.push_back(p);
+  const std::string form_of = slot.IsAlsoAForm() ? FormOfWord(slot, p, reader) : std::string();
   int n = 0;
   for (int j = 0; j < slot.SenseCount; ++j) {
     std::unique_ptr<TDatItem> s = SpareSense();
     reader.ReadItemInto(RecordPosition(p, slot.SenseOffsets[static_cast<std::size_t>(j)]), *s);
     s->PosIndex = static_cast<std::uint8_t>(p);
-    TakeSearchedWord(*s, p, j == 0, text);
+    TakeSearchedWord(*s, p, j == 0, form_of, text);
     // Most senses show their gloss as it is; only the others need a text of their own.
     std::string own_text;
     std::string_view sense_text;
@@ -339,13 +351,18 @@ std::unique_ptr<TDatItem> TDictBox::SpareSense() {
   return s;
 }
 
-void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense, std::string& text) {
+void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense,
+                                std::string_view form_of, std::string& text) {
   const PosSenses& slot = Lookup.Slots[static_cast<std::size_t>(p)];
+  auto write_header = [&] {
+    AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord, form_of);
+    HeaderFormOf[static_cast<std::size_t>(p)] = form_of;
+  };
   for (std::size_t k = 0; k < sense.Words.size(); ++k) {
     if (!HasKey(sense.Words[k], slot.BaseKey)) continue;
     if (first_sense) {
       HeadWord = Cut(sense.Words[k], kMaxShortString);
-      AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord);
+      write_header();
     }
     // Word numbers of links are one byte; a word beyond them has no links of its own.
     sense.KeyWordNumber = k + 1 <= 255 ? static_cast<std::uint8_t>(k + 1) : 0;
@@ -354,8 +371,18 @@ void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense, std::s
   }
   if (HeadWord.empty()) {
     HeadWord = Cut(AsciiLower(slot.BaseKey), kMaxShortString);
-    AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord);
+    write_header();
   }
+}
+
+std::string TDictBox::FormOfWord(const PosSenses& slot, int p, TDictData& reader) {
+  // Spelled as that word's own first sense spells it (go on, cheval-de-frise, capitals);
+  // the key alone has lost its blanks and hyphens.
+  const std::unique_ptr<TDatItem> other = reader.ReadWords(RecordPosition(p, slot.FormOfFirstSense));
+  for (const std::string& word : other->Words) {
+    if (HasKey(word, slot.FormOfKey)) return Cut(word, kMaxShortString);
+  }
+  return Cut(AsciiLower(slot.FormOfKey), kMaxShortString);
 }
 
 bool TDictBox::ChooseSenseText(const TDatItem& sense, TDictData& reader, int p,
@@ -426,6 +453,7 @@ void TDictBox::ClearResults() {
   DefBox->SetText("");
   for (auto& lines : SenseLineRecords) lines.clear();
   BlockPos.clear();
+  for (auto& word : HeaderFormOf) word.clear();
   // The sense lines are gone, and with them the senses and the selected sense: kept, Escape or
   // the roots-only option would bring back the lists of the search before into the emptied
   // window.

@@ -32,6 +32,10 @@ class RelatedWords;
 inline constexpr std::array<std::string_view, kPosCount> PosNames = {"Noun", "Verb", "Adjective",
                                                                      "Adverb"};
 
+// What a header line adds after its headword when that word is also a form of another word
+// whose senses it does not list: " (also a form of bear)" after "Verb: bore".
+std::string FormOfNote(std::string_view other_word);
+
 // Word classes of a direct entry, by the upper-case form of its class letter; empty when the
 // letter names no class.
 std::string_view DirectClassName(char class_letter);
@@ -176,6 +180,10 @@ class TDictBox {
   std::array<std::vector<int>, kPosCount> SenseLineRecords;
   // The part of speech of each block of the definition text, in text order.
   std::vector<int> BlockPos;
+  // By part of speech: the other word that the block's header line names, when the headword
+  // is also a form of it ("Verb: bore (also a form of bear)"); empty for a header that names
+  // none and for a block without a header line.
+  std::array<std::string, kPosCount> HeaderFormOf;
 
  private:
   // What a filter offers in the Words menu and as tabs of ViewTabs.
@@ -211,7 +219,12 @@ class TDictBox {
   void WriteSenseBlock(int p, TDictData& reader, std::string& text);
   // Finds the searched word among the sense's words, takes it out of them and notes its number;
   // the block's header line is written with the first sense.
-  void TakeSearchedWord(TDatItem& sense, int p, bool first_sense, std::string& text);
+  // form_of, when not empty, is the word that the header line names as the one the headword
+  // is also a form of.
+  void TakeSearchedWord(TDatItem& sense, int p, bool first_sense, std::string_view form_of,
+                        std::string& text);
+  // The word whose senses the slot's own senses replaced, as its first sense spells it.
+  std::string FormOfWord(const PosSenses& slot, int p, TDictData& reader);
   // The text of the sense's line, in sense_text (which may point into own_text); false when the
   // sense writes no line.
   bool ChooseSenseText(const TDatItem& sense, TDictData& reader, int p, std::string& own_text,

@@ -240,6 +240,39 @@ TEST_F(EndToEndTest, ClicksFollowTheCommandLine) {
   }
 }
 
+// A form that is also a word of its own (bore, a form of bear, and to drill): its own senses
+// with their words as stored, and the header names the other word as its sense spells it, in
+// the text and in the JSON, whose headword stays the word itself.
+TEST_F(EndToEndTest, AFormThatIsAWordOfItsOwnNamesTheOtherWord) {
+  fixture::FixtureDb db;
+  const auto carry = db.AddRecord(1, {{"Bear", "carry"}, {}, "move while supporting"});
+  const auto drill = db.AddRecord(1, {{"bore", "drill"}, {}, "make a hole"});
+  db.AddEntry("BEAR", fixture::Senses('v', {carry}));
+  db.AddEntry("BORE", fixture::VerbForm("BEAR") + fixture::Senses('v', {drill}));
+  fixture::TempDir dir;
+  db.WriteTo(dir.Path());
+
+  const Outcome text = Tavimor({"bore", "--db", dir.Path(), "--sense", "verb:1"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\n  Verb: bore (also a form of Bear)\n>  1. make a hole\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("Words (1):\n  drill\n"), std::string::npos) << text.out;
+
+  const Outcome json = Tavimor({"bore", "--db", dir.Path(), "--json"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"blocks\": [{\"pos\": \"verb\", \"headword\": \"bore\", "
+                          "\"form_of\": \"Bear\", \"senses\": [{\"number\": 1, "
+                          "\"text\": \"make a hole\", \"words\": [\"drill\"]}]}]"),
+            std::string::npos)
+      << json.out;
+  // The other word itself names none.
+  const Outcome bear = Tavimor({"bear", "--db", dir.Path(), "--json"});
+  EXPECT_EQ(bear.out.find("form_of"), std::string::npos) << bear.out;
+  EXPECT_NE(bear.out.find("\"headword\": \"Bear\", \"senses\""), std::string::npos)
+      << bear.out;
+}
+
 TEST_F(EndToEndTest, RootsOnlyHoldsForThisRunAndLeavesTheSettingsAlone) {
   const std::string settings = "; other programs' settings\n[Editor]\nFont=9\n[Tavimor]\nRoots Only=0\n";
   fixture::WriteFileBytes(SettingsFile(), settings);

@@ -170,6 +170,63 @@ TEST_F(LookupTest, IrregularFormsThroughInflectionItems) {
   EXPECT_EQ(Offsets(Look("leaves").result.Slots[0]), (std::vector<std::uint32_t>{101}));
 }
 
+// A form that is also a word of its own lists its own senses and keeps the word it is a form
+// of; a slot reached from such a word (bored from bore, by the fallback or by an item) shows
+// bore's senses and is no form of bear.
+TEST_F(LookupTest, OwnSensesKeepTheWordTheyAreAFormOf) {
+  db_.AddEntry("BORE", fixture::VerbForm("BEAR") + Senses('v', {701}) + Senses('n', {702}));
+  db_.AddEntry("BEAR", Senses('v', {801, 802}) + Senses('n', {803}));
+  db_.AddEntry("BORES", fixture::VerbForm("BORE") + fixture::Plural("BORE"));
+  db_.AddEntry("TEETH", fixture::Plural("TOOTH") + Senses('n', {901}));
+  db_.AddEntry("TOOTH", Senses('n', {1001}));
+  db_.AddEntry("SAW", fixture::VerbForm("SEE") + Senses('n', {1101}));
+  db_.AddEntry("SEE", Senses('v', {1201}));
+  db_.AddEntry("ROVE", fixture::VerbForm("REEVE") + Senses('v', {1301}));  // no REEVE
+  db_.AddEntry("BETTER", fixture::Compared("GOOD") + Senses('a', {1401}) + Senses('v', {1402}));
+  db_.AddEntry("GOOD", Senses('a', {1501}));
+  Open();
+
+  struct Case {
+    const char* typed;
+    int slot;
+    const char* base_key;
+    InflectionKind kind;
+    const char* form_of;  // "" when the slot names no other word
+    InflectionKind form_of_kind;
+    std::uint32_t form_of_sense;
+  };
+  const Case cases[] = {
+      {"bore", 1, "BORE", Base, "BEAR", PastForm, 801},
+      {"bore", 0, "BORE", Base, "", Base, 0},  // no inflection item for the noun slot
+      {"teeth", 0, "TEETH", Base, "TOOTH", Plural, 1001},
+      {"better", 2, "BETTER", Base, "GOOD", Comparative, 1501},
+      {"better", 1, "BETTER", Base, "", Base, 0},
+      {"saw", 1, "SEE", PastForm, "", Base, 0},  // the own senses are of another slot
+      {"saw", 0, "SAW", Base, "", Base, 0},
+      {"rove", 1, "ROVE", Base, "", Base, 0},  // the item found nothing to replace
+      {"bored", 1, "BORE", PastForm, "", Base, 0},
+      {"boring", 1, "BORE", IngForm, "", Base, 0},
+      {"bores", 1, "BORE", ThirdPerson, "", Base, 0},
+      {"bores", 0, "BORE", Plural, "", Base, 0},
+  };
+  for (const Case& c : cases) {
+    const Outcome out = Look(c.typed);
+    ASSERT_TRUE(out.found) << c.typed;
+    const PosSenses& slot = out.result.Slots[c.slot];
+    ASSERT_FALSE(slot.Empty()) << c.typed;
+    EXPECT_EQ(slot.BaseKey, c.base_key) << c.typed;
+    EXPECT_EQ(slot.Inflection, c.kind) << c.typed;
+    EXPECT_EQ(slot.FormOfKey, c.form_of) << c.typed << " slot " << c.slot;
+    EXPECT_EQ(slot.IsAlsoAForm(), *c.form_of != '\0') << c.typed;
+    EXPECT_EQ(slot.FormOfInflection, c.form_of_kind) << c.typed;
+    EXPECT_EQ(slot.FormOfFirstSense, c.form_of_sense) << c.typed;
+  }
+  // Clearing a result for the next search forgets the other word too.
+  Outcome bore = Look("bore");
+  bore.result.Clear();
+  EXPECT_FALSE(bore.result.Slots[1].IsAlsoAForm());
+}
+
 TEST_F(LookupTest, RegularInflectionsThroughTheFallback) {
   db_.AddEntry("WALK", Senses('v', {11}) + Senses('n', {12}));
   db_.AddEntry("TALL", Senses('a', {21}));

@@ -181,6 +181,51 @@ TEST_F(WordNetTest, ASearchAfterOthersShowsWhatItShowsInANewWindow) {
   }
 }
 
+// A form that is also a word of its own shows its own senses; the header line of that block
+// names the other word, as that word's senses spell it, after the header word, so that the
+// header still begins with the part of speech and the word, and its senses are still selected
+// by their numbers.
+TEST_F(WordNetTest, FormsThatAreWordsOfTheirOwnNameTheOtherWord) {
+  struct Case {
+    const char* word;
+    int pos;
+    const char* header;
+    const char* form_of;
+  };
+  const Case cases[] = {
+      {"bore", 1, "Verb: bore (also a form of bear)", "bear"},
+      {"saw", 1, "Verb: saw (also a form of see)", "see"},
+      {"found", 1, "Verb: found (also a form of find)", "find"},
+      {"better", 2, "Adjective: better (also a form of good)", "good"},
+      {"teeth", 0, "Noun: teeth (also a form of tooth)", "tooth"},
+      // Spelled as the other word's sense has it, not as its key (CHEVALDEFRISE).
+      {"chevaux-de-frise", 0, "Noun: chevaux-de-frise (also a form of cheval-de-frise)",
+       "cheval-de-frise"},
+  };
+  for (const Case& c : cases) {
+    TDictBox& box = NewWindow();
+    ASSERT_TRUE(Search(box, c.word)) << c.word;
+    const std::string text = box.DefBox->Text();
+    EXPECT_NE(text.find(std::string(c.header) + "\r\n 1. "), std::string::npos) << c.word;
+    for (int p = 0; p < kPosCount; ++p)
+      EXPECT_EQ(box.HeaderFormOf[static_cast<std::size_t>(p)], p == c.pos ? c.form_of : "")
+          << c.word << " " << p;
+    EXPECT_EQ(box.HeadWord.find(" ("), std::string::npos) << c.word;
+    // The block's first sense is selected through its number below that header.
+    ASSERT_TRUE(ClickSense(box, c.header, 1)) << c.word;
+    EXPECT_TRUE(box.SenseSelected) << c.word;
+    EXPECT_EQ(box.SelectedSensePos, c.pos) << c.word;
+    EXPECT_EQ(box.Senses[static_cast<std::size_t>(box.SelectedSenseIndex)]->PosIndex, c.pos)
+        << c.word;
+  }
+  // Forms reached from such a word, and words with no other word, name none.
+  for (const char* word : {"bored", "bores", "boring", "bear", "walked", "cat"}) {
+    TDictBox& box = NewWindow();
+    ASSERT_TRUE(Search(box, word)) << word;
+    EXPECT_EQ(box.DefBox->Text().find("also a form of"), std::string::npos) << word;
+  }
+}
+
 TEST_F(WordNetTest, RelationsFiltersAndSenseSelection) {
   TDictBox& box = NewWindow();
   ASSERT_TRUE(Search(box, "aardvark"));
