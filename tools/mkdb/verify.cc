@@ -306,6 +306,27 @@ void CheckEntries(VerifyRun& run) {
       c.Check(res.Slots[pos].Inflection == Base, [&] {
         return key + ": the own " + kPosWords[pos] + " senses are not shown as base forms";
       });
+    // They still name the word whose senses they replace (bore: bear), the base of the last
+    // inflection item of their slot, when that base has senses there.
+    for (int pos : own_pos) {
+      std::string replaced;
+      for (const IndexItem& item : entry.Items) {
+        if (item.Base.empty() || item.Pos != pos) continue;
+        LookupResult base_res;
+        std::optional<std::string> base_direct;
+        bool base_found = false;
+        replaced.clear();
+        if (run.Look(WordKey(item.Base), base_res, base_direct, base_found) &&
+            !base_res.Slots[pos].Empty())
+          replaced = base_res.Slots[pos].BaseKey;
+      }
+      if (replaced == key) replaced.clear();
+      c.Check(res.Slots[pos].FormOfKey == replaced, [&] {
+        return key + ": the own " + kPosWords[pos] + " senses name " +
+               (res.Slots[pos].IsAlsoAForm() ? res.Slots[pos].FormOfKey : "no word") +
+               " as the word they replace, expected " + (replaced.empty() ? "none" : replaced);
+      });
+    }
     for (const IndexItem& item : entry.Items) {
       if (item.Base.empty() || own_pos.count(item.Pos)) continue;
       const PosSenses& got = res.Slots[item.Pos];
