@@ -249,6 +249,8 @@ compare_view walk-verbs walk --pos verb
 compare_view walk-verb-sense walk --sense verb:2
 compare_view leaves-hyponyms leaves --tab hyponyms
 compare_view happier happier
+compare_view bore-verbs bore --pos verb --shot form-of
+compare_view bore-verb-sense bore --sense verb:1
 compare_view direct-entry of
 compare_view adverb between
 

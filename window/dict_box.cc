@@ -378,7 +378,8 @@ void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense,
 std::string TDictBox::FormOfWord(const PosSenses& slot, int p, TDictData& reader) {
   // Spelled as that word's own first sense spells it (go on, cheval-de-frise, capitals);
   // the key alone has lost its blanks and hyphens.
-  const std::unique_ptr<TDatItem> other = reader.ReadWords(RecordPosition(p, slot.FormOfFirstSense));
+  const std::unique_ptr<TDatItem> other =
+      reader.ReadWords(RecordPosition(p, slot.FormOfFirstSense));
   for (const std::string& word : other->Words) {
     if (HasKey(word, slot.FormOfKey)) return Cut(word, kMaxShortString);
   }

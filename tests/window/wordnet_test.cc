@@ -157,7 +157,7 @@ TEST_F(WordNetTest, ASearchAfterOthersShowsWhatItShowsInANewWindow) {
   // direct entry and a word not found between them. Each search shows and holds what a new
   // window's does.
   TDictBox& shared = NewWindow();
-  for (const char* word : {"set", "cat", "geese", "ice cream", "walked", "of", "happier",
+  for (const char* word : {"set", "bore", "cat", "geese", "ice cream", "walked", "of", "happier",
                            "plempmoustglain", "break", "dog", "set"}) {
     SCOPED_TRACE(word);
     TDictBox& fresh = NewWindow();
