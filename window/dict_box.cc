@@ -947,6 +947,7 @@ void TDictBox::DoHide() {
 
 void TDictBox::OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item) {
   std::vector<std::string> tabs;
+  tabs.reserve(kRelationCount + 1);
   for (int r = 0; r < kRelationCount; ++r) {
     const bool has = offer.Relations[static_cast<std::size_t>(r)];
     ViewMenu->Item(r).SetVisible(has);
@@ -971,7 +972,9 @@ void TDictBox::ShowCurrentViewOrSynonyms(const ViewOffer& offer) {
     ShowRelation(CurrentView);
     SelectTabCaption(RelationCaptions[CurrentView]);
   } else {
-    const int count = static_cast<int>(ViewTabs->Tabs().size());
+    // "&Synonyms", when offered, is the last of the tabs that OfferViews gave for this offer.
+    const int count = static_cast<int>(
+        std::count(offer.Relations.begin(), offer.Relations.end(), true) + offer.Synonyms);
     ViewTabs->SetTabIndex(offer.Synonyms ? count - 1 : -1);
     SetView(kSynonymsViewNumber);
   }
