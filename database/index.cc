@@ -233,6 +233,7 @@ void TIndex::LoadMapped(std::unique_ptr<MappedFile> mapped, bool sorted) {
   held->Mapping = std::move(mapped);
   lists->Storage = held;
   lists->SortedByKey = sorted;
+  lists->CutAtNul = true;
   storage_ = std::move(held);
   lists_ = std::move(lists);
 }
@@ -259,6 +260,7 @@ void TIndex::LoadRead(FileStream& in, bool sorted) {
   std::string stems = read_text("", layout_.StemListSize);
   auto loaded = WordLists::FromTexts(std::move(lists), std::move(stems));
   loaded->SortedByKey = sorted;
+  loaded->CutAtNul = true;
   lists_ = std::move(loaded);
 }
 

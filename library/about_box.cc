@@ -9,7 +9,7 @@ namespace tavimor {
 const char* const kAboutAuthorNotice = "By the Tavimor team.";
 const char* const kAboutContactLine = "Contact: see the Tavimor README.";
 const char* const kAboutDatabaseRights = "WordNet 3.0 Copyright 2006 Princeton University.";
-const std::vector<std::string> kAboutDatabaseDisclaimer = {
+const std::array<const char*, 8> kAboutDatabaseDisclaimer = {
     "The senses and definitions come from WordNet 3.0 by Princeton University,",
     "used under its licence, which lets anyone use, copy, modify and distribute",
     "WordNet for any purpose without fee, provided that the copyright notice and",
@@ -100,7 +100,8 @@ TAboutBox::TAboutBox() {
   memo.Ctl3D = false;
   memo.TabStop = false;
   Memo1 = &f.AddStaticText(memo, {.ReadOnly = true});
-  Memo1->SetLines(kAboutDatabaseDisclaimer);
+  Memo1->SetLines(
+      std::vector<std::string>(kAboutDatabaseDisclaimer.begin(), kAboutDatabaseDisclaimer.end()));
 
   f.OnShow = [this] { DoShow(); };
 }

@@ -3,6 +3,7 @@
 // the help file at its topic about the program.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ extern const char* const kAboutAuthorNotice;   // Label1
 extern const char* const kAboutContactLine;    // Label4
 extern const char* const kAboutDatabaseRights; // Label2
 // Eight lines: the lexical database's licence and its disclaimer of warranties (Memo1).
-extern const std::vector<std::string> kAboutDatabaseDisclaimer;
+// (Plain text pointers: nothing to make at start-up.)
+extern const std::array<const char*, 8> kAboutDatabaseDisclaimer;
 
 class TAboutBox {
  public:

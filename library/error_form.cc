@@ -5,7 +5,7 @@
 
 namespace tavimor {
 
-const std::vector<std::string> kErrorFormLines = {
+const std::array<const char*, 7> kErrorFormLines = {
     "Tavimor couldn't find its database files.",
     "",
     "If you have moved them to a new directory (folder)",
@@ -50,7 +50,7 @@ TErrorForm::TErrorForm() {
   memo.Enabled = false;
   memo.Ctl3D = false;
   Memo1 = &f.AddStaticText(memo, {.ReadOnly = true});
-  Memo1->SetLines(kErrorFormLines);
+  Memo1->SetLines(std::vector<std::string>(kErrorFormLines.begin(), kErrorFormLines.end()));
 
   Label1 = &f.AddLabel(Place("Label1", {8, 152, 63, 16}, -1), "Directory:");
 

@@ -2,6 +2,7 @@
 // the problem and asks for the directory that holds them.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@ namespace tavimor {
 inline constexpr const char* kErrorFormName = "ErrorForm";
 
 // The seven lines of the explanation (Memo1).
-extern const std::vector<std::string> kErrorFormLines;
+// (Plain text pointers: nothing to make at start-up.)
+extern const std::array<const char*, 7> kErrorFormLines;
 
 class TErrorForm {
  public:

@@ -140,8 +140,9 @@ void ResetIndexes(const WordLists& lists) {
   Indexes& x = ActiveIndexes();
   x = Indexes{};
   x.Lists = &lists;
-  for (int i = 0; i < 3; ++i) x.Texts[static_cast<std::size_t>(i)] = Text(lists.Lists[i]);
-  x.StemText = Text(lists.ErEstStems);
+  auto text = [&lists](std::string_view v) { return lists.CutAtNul ? v : Text(v); };
+  for (int i = 0; i < 3; ++i) x.Texts[static_cast<std::size_t>(i)] = text(lists.Lists[i]);
+  x.StemText = text(lists.ErEstStems);
 }
 
 // Which installed list the text is (0..2), or -1 for any other text.

@@ -26,6 +26,9 @@ struct WordLists {
   // The entries of each irregular-form list are in key order (byte by byte, a prefix first),
   // as tools/mkdb writes them: keys are then found by a binary search of the text itself.
   bool SortedByKey = false;
+  // No text holds a NUL: the loader cut each at its first one already, so installing them
+  // need not read them through to find one (a look-up of a base form never reads them).
+  bool CutAtNul = false;
 
   std::string_view List(IrregularList which) const { return Lists[static_cast<int>(which)]; }
 

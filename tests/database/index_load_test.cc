@@ -131,6 +131,30 @@ TEST(IndexLoadTest, ClassicLayoutWithoutTrailer) {
   EXPECT_FALSE(Found(*index, "dog"));
 }
 
+// A list ends at its first NUL, in a mapped file and in one read from a stream alike: the
+// morphology then never reads what follows it.
+TEST(IndexLoadTest, ListsEndAtTheirFirstNulMappedOrRead) {
+  FixtureDb db = SmallDb();
+  db.SetListBytes(IrregularList::Verb, std::string("GO\tWENT;\0RUN\tRAN;", 18));
+  db.SetStemBytes(std::string("TALL;\0SHORT;", 12));
+  TempDir dir;
+  db.WriteTo(dir.Path());
+  auto check = [](const char* how) {
+    const std::string_view verbs = ActiveWordLists().List(IrregularList::Verb);
+    EXPECT_EQ(verbs, ";GO\tWENT;") << how;
+    EXPECT_NE(FindEntry(verbs, "GO"), kNoEntry) << how;
+    EXPECT_EQ(FindEntry(verbs, "RUN"), kNoEntry) << how;
+    EXPECT_TRUE(HasErEstStem("TALL")) << how;
+    EXPECT_FALSE(HasErEstStem("SHORT")) << how;
+  };
+  {
+    auto mapped = fixture::LoadIndex(dir.Path());
+    check("mapped");
+  }
+  TIndex read("", FileStream::FromBytes(db.IndexBytes()));
+  check("read");
+}
+
 // Loads the bytes as TAVIMOR.IDX; returns the FormatError's message, or "" when it loaded.
 std::string LoadError(const std::string& bytes) {
   TempDir dir;

@@ -77,6 +77,8 @@ std::string HeadlessPlatform::SettingsFilePath(const std::string& file) const {
 
 int HeadlessPlatform::GetProfileInt(const std::string& section, const std::string& key,
                                     int default_value, const std::string& file) {
+  if (held_settings_path_ && file == held_settings_file_)
+    return ReadProfileIntIn(held_settings_text_, section, key, default_value);
   const std::string path = SettingsFilePath(file);
   if (path == held_settings_path_)
     return ReadProfileIntIn(held_settings_text_, section, key, default_value);
@@ -86,6 +88,8 @@ int HeadlessPlatform::GetProfileInt(const std::string& section, const std::strin
 std::string HeadlessPlatform::GetProfileString(const std::string& section, const std::string& key,
                                                const std::string& default_value,
                                                std::size_t buffer_size, const std::string& file) {
+  if (held_settings_path_ && file == held_settings_file_)
+    return ReadProfileStringIn(held_settings_text_, section, key, default_value, buffer_size);
   const std::string path = SettingsFilePath(file);
   if (path == held_settings_path_)
     return ReadProfileStringIn(held_settings_text_, section, key, default_value, buffer_size);
@@ -93,11 +97,13 @@ std::string HeadlessPlatform::GetProfileString(const std::string& section, const
 }
 
 void HeadlessPlatform::HoldSettings(const std::string& file) {
+  held_settings_file_ = file;
   held_settings_path_ = SettingsFilePath(file);
   held_settings_text_ = ReadProfileText(*held_settings_path_);
 }
 
 void HeadlessPlatform::ReleaseSettings() {
+  held_settings_file_.clear();
   held_settings_path_.reset();
   held_settings_text_.reset();
 }

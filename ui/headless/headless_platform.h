@@ -143,6 +143,9 @@ class HeadlessPlatform : public Platform {
   bool profile_writes_enabled_ = true;
   std::string profile_write_failure_;
   // The settings file held by HoldSettings, and its text as read then (none: no such file).
+  // HoldSettings: the name it was given (reads of that name need not look up the settings
+  // directory again), the file's path and its text.
+  std::string held_settings_file_;
   std::optional<std::string> held_settings_path_;
   std::optional<std::string> held_settings_text_;
   std::string clipboard_;
