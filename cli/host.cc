@@ -147,10 +147,15 @@ void PrintWindow(TDictBox& w, TextOut& out) {
   out << "Parts of speech: " << (parts.empty() ? "(none)" : Join(parts, "  ")) << "\n";
   const auto items = w.Synonyms->Items();
   out << "Words (" << items.size() << "):\n";
-  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-    out << (i == w.Synonyms->ItemIndex() ? "> " : "  ") << items[static_cast<std::size_t>(i)]
-        << "\n";
-  }
+  // The lines of a long list (hundreds for some relations) go out in one piece.
+  const int selected = w.Synonyms->ItemIndex();
+  std::string lines;
+  std::size_t size = 0;
+  for (const std::string& item : items) size += item.size() + 3;
+  lines.reserve(size);
+  for (int i = 0; i < static_cast<int>(items.size()); ++i)
+    lines.append(i == selected ? "> " : "  ").append(items[static_cast<std::size_t>(i)]).append("\n");
+  out << lines;
 }
 
 namespace {

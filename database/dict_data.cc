@@ -127,17 +127,14 @@ void TDictData::Read(std::uint64_t position, bool whole, TDatItem& item) {
   Decode(position, whole, &item, text, kWindowSize);
 }
 
-std::size_t TDictData::AppendWords(std::uint64_t position, std::string& text,
-                                   std::size_t read_size) {
+void TDictData::AppendWords(std::uint64_t position, std::string& text, std::size_t read_size) {
   char expanded[kTextRoom];
   const std::size_t size = Decode(position, false, nullptr, expanded, read_size);
-  if (size == 0) return 0;
+  if (size == 0) return;
   // A NUL that ends the text already closes its last word (a words text that ends with a
   // blank), as ReadWords reads it.
   text.append(expanded, size);
   if (expanded[size - 1] != '\0') text.push_back('\0');
-  return static_cast<std::size_t>(std::count(expanded, expanded + size, '\0')) +
-         (expanded[size - 1] != '\0');
 }
 
 std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item, char* text,

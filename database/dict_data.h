@@ -65,12 +65,12 @@ class TDictData {
   void ReadWordsInto(std::uint64_t position, TDatItem& item);
   // The same words appended to text as they are expanded, each closed by a NUL, with nothing
   // made for the record: for lists that take the words of many related senses into one text.
-  // Returns the number of words. When no stretch held has the record, read_size bytes are read
-  // from position (at most kWindowSize): a caller that knows where the next records it wants
-  // lie can have one read serve them too, and a record alone costs no more than its room; a
-  // record that does not end within them is read again, from a read of kWindowSize.
-  std::size_t AppendWords(std::uint64_t position, std::string& text,
-                          std::size_t read_size = kWindowSize);
+  // When no stretch held has the record, read_size bytes are read from position (at most
+  // kWindowSize): a caller that knows where the next records it wants lie can have one read
+  // serve them too, and a record alone costs no more than its room; a record that does not end
+  // within them is read again, from a read of kWindowSize.
+  void AppendWords(std::uint64_t position, std::string& text,
+                   std::size_t read_size = kWindowSize);
 
   std::int64_t FileSize() const { return file_size_; }
   // Number of records read since construction (tests and benchmarks).

@@ -30,7 +30,12 @@ const std::array<unsigned char, 256>& FoldTable() {
 std::uint64_t FoldedPrefix(std::string_view s) {
   // The bytes are folded eight at once: a byte from 'a' to 'z' loses 0x20, as in FoldTable.
   std::uint64_t bytes = 0;  // first byte lowest
-  std::memcpy(&bytes, s.data(), std::min<std::size_t>(s.size(), 8));
+  // A copy of a fixed eight bytes is one load; most words have them.
+  if (s.size() >= 8) {
+    std::memcpy(&bytes, s.data(), 8);
+  } else {
+    std::memcpy(&bytes, s.data(), s.size());
+  }
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHigh = 0x8080808080808080;
   const std::uint64_t low7 = bytes & ~kHigh;
@@ -39,9 +44,13 @@ std::uint64_t FoldedPrefix(std::string_view s) {
   const std::uint64_t lower = from_a & ~past_z & ~bytes & kHigh;  // and not a byte of 0x80 up
   bytes -= lower >> 2;                                            // 0x80 >> 2 is 0x20
   // First byte highest.
+#if defined(__GNUC__)
+  return __builtin_bswap64(bytes);
+#else
   std::uint64_t key = 0;
   for (int i = 0; i < 8; ++i) key = (key << 8) | ((bytes >> (8 * i)) & 0xFF);
   return key;
+#endif
 }
 
 std::string OutOfBounds(int index) {

@@ -1,6 +1,7 @@
 #include "window/related_words.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "database/errors.h"
@@ -42,6 +43,11 @@ void RelatedWords::Read(TDictData& reader) {
   std::sort(by_position.begin(), by_position.end(), [this](std::uint32_t a, std::uint32_t b) {
     return notes_[a].Position < notes_[b].Position;
   });
+  // Room for what a record holds, taken once: a sense has two words of about ten letters on
+  // average.
+  records_.reserve(notes_.size());
+  words_.reserve(2 * notes_.size());
+  text_.reserve(24 * notes_.size());
   for (const std::uint32_t n : by_position) {
     NoteOf& note = notes_[n];
     if (records_.empty() || records_.back().Position != note.Position) {
@@ -64,18 +70,22 @@ void RelatedWords::Read(TDictData& reader) {
     const auto read_size =
         static_cast<std::size_t>(records_[last].Position + kRecordRead - record.Position);
     record.FirstWord = static_cast<std::uint32_t>(words_.size());
-    std::size_t at = text_.size();
+    const std::size_t begin = text_.size();
     try {
-      record.WordCount =
-          static_cast<std::uint32_t>(reader.AppendWords(record.Position, text_, read_size));
+      reader.AppendWords(record.Position, text_, read_size);
     } catch (...) {
       record.Failure = std::current_exception();
     }
-    for (; at < text_.size();) {
-      const std::size_t end = text_.find('\0', at);
-      words_.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(end - at)});
-      at = end + 1;
+    // The record's words, each closed by a NUL.
+    const char* const base = text_.data();
+    const char* const end = base + text_.size();
+    for (const char* word = base + begin; word < end;) {
+      const auto* nul = static_cast<const char*>(std::memchr(word, '\0', end - word));
+      words_.push_back(
+          {static_cast<std::uint32_t>(word - base), static_cast<std::uint32_t>(nul - word)});
+      word = nul + 1;
     }
+    record.WordCount = static_cast<std::uint32_t>(words_.size() - record.FirstWord);
   }
 }
 

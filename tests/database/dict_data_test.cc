@@ -296,10 +296,9 @@ TEST(ReadItemTest, AppendWordsAddsTheWordsOfReadWords) {
     const std::string record = c.words + "\0\x01\x06\x56\x34\x12n\0\0frozen\xFF"s;
     TDictData data(FileStream::FromBytes("before" + record));
     std::string text = "x";
-    const std::size_t count = data.AppendWords(6, text);
+    data.AppendWords(6, text);
     EXPECT_EQ(text, "x" + c.appended) << c.name;
     const auto words = data.ReadWords(6);
-    EXPECT_EQ(count, words->Words.size()) << c.name;
     std::string joined;
     for (const std::string& w : words->Words) joined += w + '\0';
     EXPECT_EQ(joined, c.appended) << c.name;
