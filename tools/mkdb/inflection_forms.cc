@@ -196,11 +196,12 @@ bool IsSingleWord(std::string_view w) {
   return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return IsLower(c); });
 }
 
-// Compounds of irregular verbs (sublet, joyride, typeset, outdo): the forms of the longest
-// table verb that ends the word, behind the rest of the word, where the evidence knows the
-// table's preferred past so made and does not know the past that the lists and rules give now (abetted, visited, torpedoed
-// stay as they are). A compound that verb.exc lists only with its -ing form (subletting) has
-// its past made from that form: the two entries in front are replaced.
+// Compounds of irregular verbs (sublet, joyride, typeset, outdo): the past and participle of
+// the longest table verb that ends the word, with the compound's first part in front, where
+// the evidence knows the table's preferred past so made and does not know the past that the
+// lists and rules give now (abetted, visited, torpedoed stay as they are). A compound that
+// verb.exc lists only with its -ing form (subletting) had its past made from that form: its
+// first two entries are replaced.
 void AddCompoundVerbs(const SenseWords& words, const FormEvidence& ev,
                       const std::map<std::string, IrregularVerb>& irregular,
                       std::array<std::vector<ListEntry>, 3>& lists,
