@@ -78,6 +78,31 @@ inline std::size_t ReadRankRecord(std::string_view records, std::size_t at,
   return at + kRankRecordHeadSize + count;
 }
 
+// Passes over the records from offset at on that keep at least keep characters of the key
+// before them (the search's keys that begin like one already too far), checking each as
+// ReadRankRecord does; length is the length of the key before the record at at, and becomes
+// that of the last record passed over. Returns the offset of the first record not passed over
+// (records.size() at the end), with damaged set when that record is damaged.
+inline std::size_t SkipRankRecords(std::string_view records, std::size_t at, std::size_t keep,
+                                   std::size_t& length, bool& damaged) {
+  const auto* const data = reinterpret_cast<const unsigned char*>(records.data());
+  const std::size_t size = records.size();
+  damaged = false;
+  while (size - at >= kRankRecordHeadSize) {
+    const std::size_t shared = data[at], count = data[at + 1];
+    if (count == 0 || shared > length || shared + count > kMaxKeyLength ||
+        size - at - kRankRecordHeadSize < count) {
+      damaged = true;
+      return at;
+    }
+    if (shared < keep) return at;
+    length = shared + count;
+    at += kRankRecordHeadSize + count;
+  }
+  damaged = at != size;  // a head cut short
+  return at;
+}
+
 // The records of a rank file (the bytes after its header); Ok is false when bytes do not begin
 // with kRankFileHeader (another format, an older or later version).
 struct RankFileRecords {

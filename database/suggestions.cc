@@ -258,15 +258,22 @@ std::vector<Speller::Candidate> Speller::NearKeys(std::string_view key, int limi
   std::size_t dead = std::string::npos;  // a beginning of the previous key already too far
   RankRecord record;
   const std::string_view records = records_;
+  auto damaged = [this](std::size_t at) {
+    return FormatError("The rank file " + rank_path_ + " is damaged at byte " +
+                       std::to_string(kRankFileHeader.size() + at));
+  };
   for (std::size_t at = 0; at < records.size();) {
-    const std::size_t next = ReadRankRecord(records, at, length, record);
-    if (next == 0) {
-      throw FormatError("The rank file " + rank_path_ + " is damaged at byte " +
-                        std::to_string(kRankFileHeader.size() + at));
+    if (dead != std::string::npos) {
+      // Every key that begins like the key that went too far.
+      bool bad = false;
+      at = SkipRankRecords(records, at, dead, length, bad);
+      if (bad) throw damaged(at);
+      if (at == records.size()) break;
     }
+    const std::size_t next = ReadRankRecord(records, at, length, record);
+    if (next == 0) throw damaged(at);
     at = next;
     length = record.Shared + record.Tail.size();
-    if (dead <= record.Shared) continue;  // begins like the key that went too far
     std::copy(record.Tail.begin(), record.Tail.end(), word.begin() + record.Shared);
     std::size_t depth = std::min(record.Shared, valid);
     dead = std::string::npos;

@@ -178,20 +178,28 @@ TEST_F(SpellerTest, FindsTheSameKeysInEveryKindOfRankFile) {
   EXPECT_EQ(Near("CART"), unranked);
 }
 
+// Damage is found in a key the search reads and in one it passes over alike (DOG is too far from
+// CART after two letters, so DOGS is passed over).
 TEST_F(SpellerTest, ADamagedRecordIsAnErrorNamingTheFileAndTheByte) {
-  RankFileEncoder records;
-  records.Add("CAR", 30);
-  records.Add("CAT", 60);
-  std::string bytes = records.Release();
-  bytes[kRankFileHeader.size() + 6] = 9;  // CAT keeps nine characters of CAR
-  fixture::WriteFileBytes(dir_.File("TAVIMOR.RNK"), bytes);
-  try {
-    Near("CART");
-    FAIL() << "no error";
-  } catch (const FormatError& e) {
-    EXPECT_EQ(std::string(e.what()), "The rank file " + dir_.File("TAVIMOR.RNK") +
-                                         " is damaged at byte " +
-                                         std::to_string(kRankFileHeader.size() + 6));
+  const struct {
+    const char* what;
+    std::size_t at;  // of the damaged record, after the header
+  } cases[] = {{"a key that is read (CAT)", 6}, {"a key passed over (DOGS)", 16}};
+  for (const auto& c : cases) {
+    RankFileEncoder records;
+    for (const char* key : {"CAR", "CAT", "DOG", "DOGS"}) records.Add(key, 60);
+    std::string bytes = records.Release();
+    bytes[kRankFileHeader.size() + c.at + 1] = 0;  // the record adds no character
+    fixture::WriteFileBytes(dir_.File("TAVIMOR.RNK"), bytes);
+    try {
+      Near("CART");
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(std::string(e.what()), "The rank file " + dir_.File("TAVIMOR.RNK") +
+                                           " is damaged at byte " +
+                                           std::to_string(kRankFileHeader.size() + c.at))
+          << c.what;
+    }
   }
 }
 
