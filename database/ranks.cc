@@ -8,10 +8,6 @@
 
 namespace tavimor {
 
-RankFileEncoder::RankFileEncoder(bool with_header) {
-  if (with_header) bytes_ = kRankFileHeader;
-}
-
 bool RankFileEncoder::Add(std::string_view key, int rank) {
   if (key.empty() || key.size() > kMaxKeyLength) return false;
   std::size_t shared = 0;
@@ -22,23 +18,39 @@ bool RankFileEncoder::Add(std::string_view key, int rank) {
                      (shared == last_.size() || static_cast<unsigned char>(key[shared]) >
                                                     static_cast<unsigned char>(last_[shared]));
   if (!after) return false;
-  bytes_ += static_cast<char>(shared);
-  bytes_ += static_cast<char>(key.size() - shared);
-  bytes_ += static_cast<char>(std::clamp(rank, 0, kMaxRank));
-  bytes_.append(key.substr(shared));
+  heads_ += static_cast<char>(shared);
+  heads_ += static_cast<char>(key.size() - shared);
+  heads_ += static_cast<char>(std::clamp(rank, 0, kMaxRank));
+  tails_.append(key.substr(shared));
   last_.assign(key);
   return true;
 }
 
-RankFileRecords RankFileBody(std::string_view bytes) {
-  if (bytes.substr(0, kRankFileHeader.size()) != kRankFileHeader) return {};
-  return {true, bytes.substr(kRankFileHeader.size())};
+std::string RankFileEncoder::Bytes() const {
+  std::string bytes(kRankFileHeader);
+  PutFixed32(bytes, static_cast<std::uint32_t>(Count()));
+  bytes += heads_;
+  bytes += tails_;
+  return bytes;
 }
 
-std::string RankRecordsFromText(std::string_view bytes, bool& ok) {
+bool RankFileBody(std::string_view bytes, RankRecords& records) {
+  records = {};
+  if (bytes.substr(0, kRankFileHeader.size()) != kRankFileHeader) return false;
+  const std::string_view body = bytes.substr(kRankFileHeader.size());
+  if (body.size() < kRankCountSize) return false;
+  const std::uint64_t count = DecodeFixed32(body.data());
+  if ((body.size() - kRankCountSize) / kRankHeadSize < count) return false;
+  records.Count = static_cast<std::size_t>(count);
+  records.Heads = reinterpret_cast<const unsigned char*>(body.data() + kRankCountSize);
+  records.Tails = body.substr(kRankCountSize + records.Count * kRankHeadSize);
+  return true;
+}
+
+std::string RankFileFromText(std::string_view bytes, bool& ok) {
   ok = bytes.substr(0, kTextRankFileHeader.size()) == kTextRankFileHeader;
-  RankFileEncoder records(/*with_header=*/false);
-  if (!ok) return records.Release();
+  RankFileEncoder records;
+  if (!ok) return records.Bytes();
   const std::string_view lines = bytes.substr(kTextRankFileHeader.size());
   const char* p = lines.data();
   const char* const end = p + lines.size();
@@ -63,7 +75,7 @@ std::string RankRecordsFromText(std::string_view bytes, bool& ok) {
     // Keys out of order, or too long for any index, cannot come from an index: passed over.
     records.Add(std::string_view(word, static_cast<std::size_t>(key_end - word)), rank);
   }
-  return records.Release();
+  return records.Bytes();
 }
 
 }  // namespace tavimor

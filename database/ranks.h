@@ -4,18 +4,19 @@
 // database without it still gets suggestions, from the keys of its index and ordered by
 // closeness alone. docs/FORMAT.md describes it.
 //
-// The file is the header kRankFileHeader, then one record for each key of the index, in byte
-// order of the keys, each key coded against the one before (front coding):
-//   byte 0  how many first characters it shares with the key before (0 for the first key)
+// The file is the header kRankFileHeader, the number of keys N (32 bits, database/coding.h),
+// N heads of kRankHeadSize bytes, then the tails of the keys one after another. The keys are in
+// byte order, each coded against the one before it (front coding); head i is
+//   byte 0  how many first characters key i shares with key i-1 (0 for the first key)
 //   byte 1  how many characters follow (1 or more; shared + these at most kMaxKeyLength)
 //   byte 2  its rank, 0..kMaxRank, higher for a more common word
-//   then    those characters (key form, WordKey)
-// This is the order and shape in which the suggestion search reads the keys: it maps the file
-// and walks the records, computing once what neighbouring keys have in common, with nothing
-// to index at load time.
+// and those characters are key i's tail. This is the order and shape in which the suggestion
+// search reads the keys: it maps the file and walks the heads, computing once what neighbouring
+// keys have in common, with nothing to index at load time; the heads have one size, so that
+// passing over keys reads them one after another without waiting for the one before.
 //
 // Databases built before this layout hold a text file with the header kTextRankFileHeader
-// ("KEY<TAB>RANK<LF>" a key, "KEY<LF>" for rank 0); RankRecordsFromText turns it into records.
+// ("KEY<TAB>RANK<LF>" a key, "KEY<LF>" for rank 0); RankFileFromText turns it into this one.
 #pragma once
 
 #include <cstddef>
@@ -23,34 +24,51 @@
 #include <string>
 #include <string_view>
 
+#include "database/coding.h"
 #include "database/format.h"  // kRankFileName
 #include "morphology/word_key.h"  // kMaxKeyLength
 
 namespace tavimor {
 
-inline constexpr std::string_view kRankFileHeader = "TAVIMOR RANKS 2\n";
+inline constexpr std::string_view kRankFileHeader = "TAVIMOR RANKS 3\n";
 inline constexpr std::string_view kTextRankFileHeader = "TAVIMOR RANKS 1\n";
 inline constexpr int kMaxRank = 99;
-inline constexpr std::size_t kRankRecordHeadSize = 3;
+inline constexpr std::size_t kRankCountSize = 4;
+inline constexpr std::size_t kRankHeadSize = 3;
 
-// Writes the records of a rank file, key after key.
+// Writes a rank file, key after key.
 class RankFileEncoder {
  public:
-  // Begins with the header when with_header (else only records follow).
-  explicit RankFileEncoder(bool with_header = true);
   // Appends key with rank (cut to 0..kMaxRank). A key that cannot be in an index (empty, longer
   // than kMaxKeyLength) or that does not come after the key added before in byte order is not
   // added: false.
   bool Add(std::string_view key, int rank);
-  const std::string& Bytes() const { return bytes_; }
-  std::string Release() { return std::move(bytes_); }
+  std::size_t Count() const { return heads_.size() / kRankHeadSize; }
+  // The whole file.
+  std::string Bytes() const;
 
  private:
-  std::string bytes_;
+  std::string heads_;
+  std::string tails_;
   std::string last_;
 };
 
-// One record as read from the bytes after the header.
+// The keys of a rank file where they lie in its bytes.
+struct RankRecords {
+  std::size_t Count = 0;
+  const unsigned char* Heads = nullptr;  // Count heads
+  std::string_view Tails;                // every tail, one after another
+  // The offset in the file of head i (for messages about damage).
+  std::size_t HeadOffset(std::size_t i) const {
+    return kRankFileHeader.size() + kRankCountSize + i * kRankHeadSize;
+  }
+};
+
+// The keys of a rank file; false when bytes do not begin with kRankFileHeader (another format,
+// an older or later version) or are too short for the heads they count.
+bool RankFileBody(std::string_view bytes, RankRecords& records);
+
+// One key as read from its head and tail.
 struct RankRecord {
   std::size_t Shared = 0;  // characters kept from the key before
   std::string_view Tail;   // the characters that follow them
@@ -59,62 +77,63 @@ struct RankRecord {
   int Rank() const { return RankByte <= kMaxRank ? RankByte : 0; }
 };
 
-// Reads the record at offset at (at most records.size()) of records into record and returns the
-// offset after it, or 0 when the record is damaged: it runs past the end, adds no character,
-// keeps more characters than the key before has (previous_length), or makes a key longer than
-// kMaxKeyLength. (Inline: a search reads every record of the file.)
-inline std::size_t ReadRankRecord(std::string_view records, std::size_t at,
+// Reads key i (below records.Count) whose tail begins at tail_at of records.Tails into record,
+// and returns the position after that tail, or 0 when the key is damaged: its tail runs past
+// the tails, it adds no character, keeps more characters than the key before has
+// (previous_length), or is longer than kMaxKeyLength. (Inline: a search reads every head of
+// the file.)
+inline std::size_t ReadRankRecord(const RankRecords& records, std::size_t i, std::size_t tail_at,
                                   std::size_t previous_length, RankRecord& record) {
-  const std::size_t left = records.size() - at;
-  if (left < kRankRecordHeadSize) return 0;
-  const auto* head = reinterpret_cast<const unsigned char*>(records.data() + at);
+  const unsigned char* const head = records.Heads + i * kRankHeadSize;
   const std::size_t shared = head[0], count = head[1];
   if (count == 0 || shared > previous_length || shared + count > kMaxKeyLength ||
-      left - kRankRecordHeadSize < count)
+      tail_at > records.Tails.size() || records.Tails.size() - tail_at < count)
     return 0;
   record.Shared = shared;
-  record.Tail = std::string_view(records.data() + at + kRankRecordHeadSize, count);
+  record.Tail = records.Tails.substr(tail_at, count);
   record.RankByte = head[2];
-  return at + kRankRecordHeadSize + count;
+  return tail_at + count;
 }
 
-// Passes over the records from offset at on that keep at least keep characters of the key
-// before them (the search's keys that begin like one already too far), checking each as
-// ReadRankRecord does; length is the length of the key before the record at at, and becomes
-// that of the last record passed over. Returns the offset of the first record not passed over
-// (records.size() at the end), with damaged set when that record is damaged.
-inline std::size_t SkipRankRecords(std::string_view records, std::size_t at, std::size_t keep,
-                                   std::size_t& length, bool& damaged) {
-  const auto* const data = reinterpret_cast<const unsigned char*>(records.data());
-  const std::size_t size = records.size();
+// Passes over the keys from i on that keep at least keep characters of the key before them
+// (the search's keys that begin like one already too far), checking each as ReadRankRecord
+// does; tail_at is where key i's tail begins and length the length of key i-1, both moved on
+// with the keys passed over. Returns the first key not passed over (records.Count at the end),
+// with damaged set when that key is damaged.
+inline std::size_t SkipRankRecords(const RankRecords& records, std::size_t i, std::size_t keep,
+                                   std::size_t& tail_at, std::size_t& length, bool& damaged) {
+  const std::size_t tails = records.Tails.size();
   damaged = false;
-  while (size - at >= kRankRecordHeadSize) {
-    const std::size_t shared = data[at], count = data[at + 1];
-    if (count == 0 || shared > length || shared + count > kMaxKeyLength ||
-        size - at - kRankRecordHeadSize < count) {
+  for (; i < records.Count; ++i) {
+    const unsigned char* const head = records.Heads + i * kRankHeadSize;
+    const std::size_t shared = head[0], count = head[1];
+    if (count == 0 || shared > length || shared + count > kMaxKeyLength || tail_at > tails ||
+        tails - tail_at < count) {
       damaged = true;
-      return at;
+      return i;
     }
-    if (shared < keep) return at;
+    if (shared < keep) return i;
     length = shared + count;
-    at += kRankRecordHeadSize + count;
+    tail_at += count;
   }
-  damaged = at != size;  // a head cut short
-  return at;
+  return i;
 }
 
-// The records of a rank file (the bytes after its header); Ok is false when bytes do not begin
-// with kRankFileHeader (another format, an older or later version).
-struct RankFileRecords {
-  bool Ok = false;
-  std::string_view Records;
-};
-RankFileRecords RankFileBody(std::string_view bytes);
+// The same for keys that a whole walk has checked already (a process's later searches): only
+// the heads are read.
+inline std::size_t SkipCheckedRankRecords(const RankRecords& records, std::size_t i,
+                                          std::size_t keep, std::size_t& tail_at) {
+  for (; i < records.Count; ++i) {
+    const unsigned char* const head = records.Heads + i * kRankHeadSize;
+    if (head[0] < keep) return i;
+    tail_at += head[1];
+  }
+  return i;
+}
 
-// The records (without a header) of a text rank file of databases built before the records
-// layout, read as it always was: lines out of order or holding no key are passed over, a rank
-// that does not parse reads as 0. ok is false when bytes do not begin with
-// kTextRankFileHeader.
-std::string RankRecordsFromText(std::string_view bytes, bool& ok);
+// A rank file made from the text rank file of a database built before the records layout,
+// read as it always was: lines out of order or holding no key are passed over, a rank that
+// does not parse reads as 0. ok is false when bytes do not begin with kTextRankFileHeader.
+std::string RankFileFromText(std::string_view bytes, bool& ok);
 
 }  // namespace tavimor

@@ -139,7 +139,7 @@ int SpellingDistance(std::string_view typed, std::string_view word, int limit) {
 
 namespace {
 
-// The keys of every bucket of the index, in key order, as the records of a rank file (rank 0).
+// The keys of every bucket of the index, in key order, as a rank file (every rank 0).
 std::string KeysOfIndex(TIndex& index, const std::string& index_path) {
   const std::unique_ptr<FileStream> file = FileStream::OpenRead(index_path);
   const std::uint64_t list_start = std::min<std::uint64_t>(index.Layout().ListStart, file->Size());
@@ -151,7 +151,7 @@ std::string KeysOfIndex(TIndex& index, const std::string& index_path) {
     area.resize(static_cast<std::size_t>(list_start - kPrefixTableSize));
     file->ReadExact(area.data(), area.size());
   }
-  RankFileEncoder records(/*with_header=*/false);
+  RankFileEncoder records;
   std::array<char, kMaxExpansion * 64 + kExpansionSlack> tail{};
   std::vector<std::string> keys;
   for (int b = 0; b < kPrefixCount; ++b) {
@@ -191,7 +191,7 @@ std::string KeysOfIndex(TIndex& index, const std::string& index_path) {
     std::sort(keys.begin(), keys.end());
     for (const std::string& key : keys) records.Add(key, 0);
   }
-  return records.Release();
+  return records.Bytes();
 }
 
 }  // namespace
@@ -201,7 +201,7 @@ Speller::Speller(TIndex& index, const std::string& index_path, const std::string
     : index_(index), data_path_(data_path), rank_path_(rank_path) {
   if (!UseRankFile(rank_path)) {
     made_ = KeysOfIndex(index, index_path);
-    records_ = made_;
+    RankFileBody(made_, records_);
   }
 }
 
@@ -225,26 +225,25 @@ bool Speller::UseRankFile(const std::string& path) {
     mapping_.reset();
     return false;
   }
-  // The records as they lie in the file: nothing to do before the first search.
-  if (const RankFileRecords body = RankFileBody(bytes); body.Ok && !body.Records.empty()) {
-    if (mapping_) {
-      records_ = body.Records;
-    } else {
-      made_ = body.Records;
-      records_ = made_;
+  // The keys as they lie in the file: nothing to do before the first search.
+  if (RankFileBody(bytes, records_) && records_.Count > 0) {
+    if (!mapping_) {
+      made_ = std::move(read);
+      RankFileBody(made_, records_);
     }
     return true;
   }
+  records_ = {};
   // An older database's text file: its lines made into records once.
   bool text = false;
-  made_ = RankRecordsFromText(bytes, text);
+  made_ = RankFileFromText(bytes, text);
   const bool any_lines = bytes.size() > kTextRankFileHeader.size();
   mapping_.reset();
   if (!text || !any_lines) {
     made_.clear();
     return false;
   }
-  records_ = made_;
+  RankFileBody(made_, records_);
   return true;
 }
 
@@ -252,27 +251,37 @@ std::vector<Speller::Candidate> Speller::NearKeys(std::string_view key, int limi
   std::vector<Candidate> found;
   if (key.empty() || key.size() > kMaxCompared) return found;
   DistanceRows rows(key);
-  std::array<char, kMaxKeyLength> word{};  // the key of the current record
+  std::array<char, kMaxKeyLength> word{};  // the key being read
   std::size_t length = 0;  // of the key before
   std::size_t valid = 0;  // rows computed for the previous key's first characters
   std::size_t dead = std::string::npos;  // a beginning of the previous key already too far
+  std::size_t tail_at = 0;  // where the tail of key i begins
   RankRecord record;
-  const std::string_view records = records_;
-  auto damaged = [this](std::size_t at) {
+  const RankRecords& records = records_;
+  auto damaged = [this, &records](std::size_t i) {
     return FormatError("The rank file " + rank_path_ + " is damaged at byte " +
-                       std::to_string(kRankFileHeader.size() + at));
+                       std::to_string(records.HeadOffset(i)));
   };
-  for (std::size_t at = 0; at < records.size();) {
+  // The first walk checks every key; once one has gone through them all, the later walks pass
+  // over keys without checking them again.
+  const bool checked = records_checked_;
+  for (std::size_t i = 0; i < records.Count; ++i) {
     if (dead != std::string::npos) {
       // Every key that begins like the key that went too far.
-      bool bad = false;
-      at = SkipRankRecords(records, at, dead, length, bad);
-      if (bad) throw damaged(at);
-      if (at == records.size()) break;
+      if (checked) {
+        i = SkipCheckedRankRecords(records, i, dead, tail_at);
+      } else {
+        bool bad = false;
+        i = SkipRankRecords(records, i, dead, tail_at, length, bad);
+        if (bad) throw damaged(i);
+      }
+      if (i == records.Count) break;
     }
-    const std::size_t next = ReadRankRecord(records, at, length, record);
-    if (next == 0) throw damaged(at);
-    at = next;
+    // (A checked walk does not follow the lengths of the keys it passes over.)
+    const std::size_t next =
+        ReadRankRecord(records, i, tail_at, checked ? kMaxKeyLength : length, record);
+    if (next == 0) throw damaged(i);
+    tail_at = next;
     length = record.Shared + record.Tail.size();
     std::copy(record.Tail.begin(), record.Tail.end(), word.begin() + record.Shared);
     std::size_t depth = std::min(record.Shared, valid);
@@ -288,6 +297,7 @@ std::vector<Speller::Candidate> Speller::NearKeys(std::string_view key, int limi
       found.push_back({std::string(word.data(), length), rows.Total(length), record.Rank()});
     }
   }
+  records_checked_ = true;
   return found;
 }
 

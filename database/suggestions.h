@@ -9,6 +9,7 @@
 
 #include "database/file_stream.h"
 #include "database/index.h"
+#include "database/ranks.h"
 
 namespace tavimor {
 
@@ -54,14 +55,16 @@ class Speller {
   TIndex& index_;
   std::string data_path_;
   std::string rank_path_;
-  // Every key of the index in key order, as the records of a rank file (ranks.h): in the
-  // mapped TAVIMOR.RNK, or made at load from an older text rank file or from the index itself.
+  // Every key of the index in key order, as the keys of a rank file (ranks.h): in the mapped
+  // TAVIMOR.RNK, or in a rank file made at load from an older text one or from the index.
   // Keys that follow each other share their beginnings, so a search through them computes
   // what they have in common once, and passes over every key that begins like one already
   // too far.
   std::unique_ptr<MappedFile> mapping_;
   std::string made_;
-  std::string_view records_;
+  RankRecords records_;
+  // Whether a walk has gone through every record without finding damage.
+  mutable bool records_checked_ = false;
 };
 
 }  // namespace tavimor

@@ -358,12 +358,14 @@ TEST_F(EndToEndTest, AWordNotFoundGetsSuggestionsInItsInflection) {
             "tavimor: 'cax' was not found\nDid you mean: cat, car?\n");
   // A damaged rank file costs the suggestions, not the answer.
   std::string damaged = ranks.Bytes();
-  damaged[kRankFileHeader.size() + 6] = 7;  // CAT keeps seven characters of CAR
+  RankRecords records;
+  ASSERT_TRUE(RankFileBody(damaged, records));
+  damaged[records.HeadOffset(1)] = 7;  // CAT keeps seven characters of CAR
   fixture::WriteFileBytes(db_.File("TAVIMOR.RNK"), damaged);
   const Outcome run = Tavimor({"cax", "--db", Db()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tavimor: no suggestions: The rank file " + db_.File("TAVIMOR.RNK") +
-                         " is damaged at byte " + std::to_string(kRankFileHeader.size() + 6) +
+                         " is damaged at byte " + std::to_string(records.HeadOffset(1)) +
                          "\ntavimor: 'cax' was not found\n");
   fixture::WriteFileBytes(db_.File("TAVIMOR.RNK"), "TAVIMOR RANKS 9\nCAT\t90\n");
   EXPECT_EQ(Tavimor({"cax", "--db", Db()}).err,

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/coding.h"
 #include "database/errors.h"
 #include "database/ranks.h"
 #include "database/suggestions.h"
@@ -14,49 +15,58 @@
 namespace tavimor {
 namespace {
 
-// Every (key, rank) of records, read as the search reads them; stops at a damaged record and
-// says where in damaged_at (npos: none).
-std::vector<std::pair<std::string, int>> ReadAll(std::string_view records,
-                                                 std::size_t& damaged_at) {
+// Every (key, rank) of a rank file, read as the search reads them; stops at a damaged key and
+// says which in damaged_at (npos: none).
+std::vector<std::pair<std::string, int>> ReadAll(std::string_view file, std::size_t& damaged_at) {
   std::vector<std::pair<std::string, int>> keys;
+  damaged_at = std::string::npos;
+  RankRecords records;
+  if (!RankFileBody(file, records)) return keys;
   std::string key;
   RankRecord record;
-  damaged_at = std::string::npos;
-  for (std::size_t at = 0; at < records.size();) {
-    const std::size_t next = ReadRankRecord(records, at, key.size(), record);
-    if (next == 0) {
-      damaged_at = at;
+  for (std::size_t i = 0, tail_at = 0; i < records.Count; ++i) {
+    tail_at = ReadRankRecord(records, i, tail_at, key.size(), record);
+    if (tail_at == 0) {
+      damaged_at = i;
       break;
     }
     key = key.substr(0, record.Shared) + std::string(record.Tail);
     keys.emplace_back(key, record.Rank());
-    at = next;
   }
   return keys;
 }
 
-TEST(RankFile, RecordsCodeEachKeyAgainstTheOneBefore) {
+// A rank file of the heads and tails given.
+std::string FileOf(std::uint32_t count, std::string_view heads, std::string_view tails) {
+  std::string bytes(kRankFileHeader);
+  PutFixed32(bytes, count);
+  bytes += heads;
+  bytes += tails;
+  return bytes;
+}
+
+TEST(RankFile, KeysAreCodedAgainstTheOneBeforeInHeadsAndTails) {
   RankFileEncoder encoder;
   EXPECT_TRUE(encoder.Add("CAR", 5));
   EXPECT_TRUE(encoder.Add("CARS", 0));
   EXPECT_TRUE(encoder.Add("CAT", 250));  // cut to the highest rank
   EXPECT_TRUE(encoder.Add("DOG", 40));
-  const std::string expected = std::string(kRankFileHeader) +
-                               std::string("\x00\x03\x05" "CAR", 6) +
-                               std::string("\x03\x01\x00" "S", 4) +
-                               std::string("\x02\x01\x63" "T", 4) +
-                               std::string("\x00\x03\x28" "DOG", 6);
-  EXPECT_EQ(encoder.Bytes(), expected);
+  EXPECT_EQ(encoder.Count(), 4u);
+  const std::string heads("\x00\x03\x05" "\x03\x01\x00" "\x02\x01\x63" "\x00\x03\x28", 12);
+  EXPECT_EQ(encoder.Bytes(), FileOf(4, heads, "CARSTDOG"));
 
-  const RankFileRecords body = RankFileBody(encoder.Bytes());
-  ASSERT_TRUE(body.Ok);
   std::size_t damaged_at = 0;
   const std::vector<std::pair<std::string, int>> keys = {
       {"CAR", 5}, {"CARS", 0}, {"CAT", kMaxRank}, {"DOG", 40}};
-  EXPECT_EQ(ReadAll(body.Records, damaged_at), keys);
+  EXPECT_EQ(ReadAll(encoder.Bytes(), damaged_at), keys);
   EXPECT_EQ(damaged_at, std::string::npos);
-  EXPECT_FALSE(RankFileBody(std::string(kTextRankFileHeader) + "CAT\t5\n").Ok);
-  EXPECT_FALSE(RankFileBody("TAVIMOR RANKS 3\n").Ok);
+  // Not a rank file of this version, or too short for the heads it counts.
+  RankRecords records;
+  EXPECT_TRUE(RankFileBody(encoder.Bytes(), records));
+  EXPECT_FALSE(RankFileBody(std::string(kTextRankFileHeader) + "CAT\t5\n", records));
+  EXPECT_FALSE(RankFileBody("TAVIMOR RANKS 9\n", records));
+  EXPECT_FALSE(RankFileBody(std::string(kRankFileHeader) + "\x01", records));
+  EXPECT_FALSE(RankFileBody(FileOf(7, heads, "CARSTDOG"), records));  // 21 bytes of heads
 }
 
 TEST(RankFile, KeysThatNoIndexCouldHoldInThatOrderAreRefused) {
@@ -72,7 +82,7 @@ TEST(RankFile, KeysThatNoIndexCouldHoldInThatOrderAreRefused) {
       {"CATS", true},
       {"CAU", true},
   };
-  RankFileEncoder encoder(/*with_header=*/false);
+  RankFileEncoder encoder;
   for (const auto& c : cases) EXPECT_EQ(encoder.Add(c.key, 1), c.added) << c.key;
   EXPECT_FALSE(encoder.Add(std::string(kMaxKeyLength + 1, 'Z'), 1));
   EXPECT_TRUE(encoder.Add(std::string(kMaxKeyLength, 'Z'), 1));
@@ -80,32 +90,32 @@ TEST(RankFile, KeysThatNoIndexCouldHoldInThatOrderAreRefused) {
   EXPECT_EQ(ReadAll(encoder.Bytes(), damaged_at).size(), 4u);
 }
 
-TEST(RankFile, DamagedRecordsAreFoundWhereTheyBegin) {
-  const std::string good("\x00\x02\x01" "AB", 5);
+TEST(RankFile, DamagedKeysAreFoundWhereTheyBegin) {
+  const std::string good("\x00\x02\x01", 3);  // AB
   const struct {
     const char* what;
-    std::string records;
+    std::string heads;
+    std::string tails;
   } cases[] = {
-      {"a head cut short", good + std::string("\x01\x01", 2)},
-      {"characters cut short", good + std::string("\x01\x03\x00" "CD", 5)},
-      {"no character added", good + std::string("\x01\x00\x00", 3)},
-      {"more kept than the key before has", good + std::string("\x03\x01\x00" "C", 4)},
-      {"a key too long", good + std::string("\x02\x31\x00", 3) + std::string(49, 'C')},
+      {"its tail cut short", good + std::string("\x01\x03\x00", 3), "ABCD"},
+      {"no character added", good + std::string("\x01\x00\x00", 3), "AB"},
+      {"more kept than the key before has", good + std::string("\x03\x01\x00", 3), "ABC"},
+      {"a key too long", good + std::string("\x02\x31\x00", 3), "AB" + std::string(49, 'C')},
   };
   for (const auto& c : cases) {
     std::size_t damaged_at = 0;
-    EXPECT_EQ(ReadAll(c.records, damaged_at).size(), 1u) << c.what;
-    EXPECT_EQ(damaged_at, good.size()) << c.what;
+    EXPECT_EQ(ReadAll(FileOf(2, c.heads, c.tails), damaged_at).size(), 1u) << c.what;
+    EXPECT_EQ(damaged_at, 1u) << c.what;
   }
   // A rank byte above the highest rank reads as 0.
   std::size_t damaged_at = 0;
-  EXPECT_EQ(ReadAll(std::string("\x00\x02\xC8" "AB", 5), damaged_at)[0].second, 0);
+  EXPECT_EQ(ReadAll(FileOf(1, std::string("\x00\x02\xC8", 3), "AB"), damaged_at)[0].second, 0);
 }
 
 // Older databases hold a text file; it is read as it always was.
-TEST(RankFile, TextFilesOfOlderDatabasesBecomeTheSameRecords) {
+TEST(RankFile, TextFilesOfOlderDatabasesBecomeTheSameKeys) {
   bool ok = false;
-  const std::string records = RankRecordsFromText(
+  const std::string file = RankFileFromText(
       std::string(kTextRankFileHeader) +
           "CAR\t5\n"
           "CARS\n"
@@ -121,9 +131,9 @@ TEST(RankFile, TextFilesOfOlderDatabasesBecomeTheSameRecords) {
   std::size_t damaged_at = 0;
   const std::vector<std::pair<std::string, int>> keys = {
       {"CAR", 5}, {"CARS", 0}, {"CAT", 99}, {"CAU", 0}, {"DOG\t100", 0}, {"EEL", 12}};
-  EXPECT_EQ(ReadAll(records, damaged_at), keys);
+  EXPECT_EQ(ReadAll(file, damaged_at), keys);
   EXPECT_EQ(damaged_at, std::string::npos);
-  RankRecordsFromText(std::string(kRankFileHeader), ok);
+  RankFileFromText(std::string(kRankFileHeader), ok);
   EXPECT_FALSE(ok);
 }
 
@@ -174,32 +184,51 @@ TEST_F(SpellerTest, FindsTheSameKeysInEveryKindOfRankFile) {
   // A file of another version, or one with no keys, is not used.
   fixture::WriteFileBytes(dir_.File("TAVIMOR.RNK"), "TAVIMOR RANKS 9\nCAT\t90\n");
   EXPECT_EQ(Near("CART"), unranked);
-  fixture::WriteFileBytes(dir_.File("TAVIMOR.RNK"), kRankFileHeader);
+  fixture::WriteFileBytes(dir_.File("TAVIMOR.RNK"), RankFileEncoder().Bytes());
   EXPECT_EQ(Near("CART"), unranked);
 }
 
 // Damage is found in a key the search reads and in one it passes over alike (DOG is too far from
-// CART after two letters, so DOGS is passed over).
-TEST_F(SpellerTest, ADamagedRecordIsAnErrorNamingTheFileAndTheByte) {
+// CART after two letters, so DOGS is passed over), and a later search of the same file still
+// finds the keys.
+TEST_F(SpellerTest, ADamagedKeyIsAnErrorNamingTheFileAndTheByte) {
   const struct {
     const char* what;
-    std::size_t at;  // of the damaged record, after the header
-  } cases[] = {{"a key that is read (CAT)", 6}, {"a key passed over (DOGS)", 16}};
+    std::size_t key;  // the damaged one
+  } cases[] = {{"a key that is read (CAT)", 1}, {"a key passed over (DOGS)", 3}};
   for (const auto& c : cases) {
-    RankFileEncoder records;
-    for (const char* key : {"CAR", "CAT", "DOG", "DOGS"}) records.Add(key, 60);
-    std::string bytes = records.Release();
-    bytes[kRankFileHeader.size() + c.at + 1] = 0;  // the record adds no character
+    RankFileEncoder encoder;
+    for (const char* key : {"CAR", "CAT", "DOG", "DOGS"}) encoder.Add(key, 60);
+    std::string bytes = encoder.Bytes();
+    RankRecords records;
+    ASSERT_TRUE(RankFileBody(bytes, records));
+    const std::size_t head = records.HeadOffset(c.key);
+    bytes[head + 1] = 0;  // the key adds no character
     fixture::WriteFileBytes(dir_.File("TAVIMOR.RNK"), bytes);
     try {
       Near("CART");
       ADD_FAILURE() << c.what << ": no error";
     } catch (const FormatError& e) {
       EXPECT_EQ(std::string(e.what()), "The rank file " + dir_.File("TAVIMOR.RNK") +
-                                           " is damaged at byte " +
-                                           std::to_string(kRankFileHeader.size() + c.at))
+                                           " is damaged at byte " + std::to_string(head))
           << c.what;
     }
+  }
+}
+
+TEST_F(SpellerTest, LaterSearchesFindWhatTheFirstFound) {
+  RankFileEncoder encoder;
+  for (const char* key : {"CAR", "CART", "CAT", "DOG", "DOGS"}) encoder.Add(key, 10);
+  fixture::WriteFileBytes(dir_.File("TAVIMOR.RNK"), encoder.Bytes());
+  Speller speller(*index_, dir_.File("TAVIMOR.IDX"), dir_.File("TAVIMOR.DAT"),
+                  dir_.File("TAVIMOR.RNK"));
+  for (const char* typed : {"CART", "DOGE", "CART", "DOGE"}) {
+    std::vector<std::string> found;
+    for (const Speller::Candidate& c : speller.NearKeys(typed, kEditCost)) found.push_back(c.Key);
+    const std::vector<std::string> expected =
+        typed[0] == 'C' ? std::vector<std::string>{"CAR", "CART", "CAT"}
+                        : std::vector<std::string>{"DOG", "DOGS"};
+    EXPECT_EQ(found, expected) << typed;
   }
 }
 

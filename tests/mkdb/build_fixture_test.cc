@@ -198,14 +198,14 @@ TEST(BuildFixture, RanksFromWordListSizesAndSenseCounts) {
   EXPECT_EQ(WordRank(10, 1L << 30), 90);
   EXPECT_EQ(db.Stats.RankedWords, 4u);
   // Read back the way the host reads it: every key, in order, with its rank.
-  const RankFileRecords body = RankFileBody(db.RankFile);
-  ASSERT_TRUE(body.Ok);
+  RankRecords records;
+  ASSERT_TRUE(RankFileBody(db.RankFile, records));
   std::map<std::string, int> read;
   std::string key;
   RankRecord record;
-  for (std::size_t at = 0; at < body.Records.size();) {
-    at = ReadRankRecord(body.Records, at, key.size(), record);
-    ASSERT_NE(at, 0u);
+  for (std::size_t i = 0, tail_at = 0; i < records.Count; ++i) {
+    tail_at = ReadRankRecord(records, i, tail_at, key.size(), record);
+    ASSERT_NE(tail_at, 0u);
     key = key.substr(0, record.Shared) + std::string(record.Tail);
     read[key] = record.Rank();
   }

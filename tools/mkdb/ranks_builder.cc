@@ -89,7 +89,7 @@ std::string BuildRankFile(const Database& db, const BuildInputs& inputs, std::si
     if (!out.Add(key, rank)) throw std::logic_error("the key " + key + " cannot be ranked");
     if (rank > 0) ++ranked;
   }
-  return out.Release();
+  return out.Bytes();
 }
 
 void WriteRankFile(BuildState& state) {
