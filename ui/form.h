@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ui/controls.h"
 #include "ui/types.h"
@@ -31,6 +32,9 @@ struct FormSpec {
 };
 
 // Settings that every control takes at creation. Parent nullptr means the form itself.
+// A layout writes one in a line: Place gives the name, the place and the position in the tab
+// order, and the chained steps set the few settings that a control commonly changes:
+//   form.AddLabel(ui::Place("Label1", {8, 8, 63, 16}).In(panel).WithFont(arial), "Name:");
 struct ControlSpec {
   std::string Name;
   Rect Bounds;
@@ -44,7 +48,32 @@ struct ControlSpec {
   bool Ctl3D = false;
   bool Border = true;     // memo and list box: draw a border
   bool Enabled = true;
+
+  ControlSpec& In(Control* parent) {
+    Parent = parent;
+    return *this;
+  }
+  ControlSpec& WithFont(const Font& font) {
+    HasFont = true;
+    ControlFont = font;
+    return *this;
+  }
+  // Tab passes the control by.
+  ControlSpec& SkippedByTab() {
+    TabStop = false;
+    return *this;
+  }
 };
+
+// A control spec with its name, its place and its position in the tab order (-1: after the
+// controls created before it); every other setting keeps its default.
+inline ControlSpec Place(std::string name, Rect bounds, int tab_order = -1) {
+  ControlSpec spec;
+  spec.Name = std::move(name);
+  spec.Bounds = bounds;
+  spec.TabOrder = tab_order;
+  return spec;
+}
 
 // The settings of each control kind, given when it is created, besides those of ControlSpec.
 // Written with designated initialisers, they name what they set:

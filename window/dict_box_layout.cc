@@ -10,20 +10,6 @@
 
 namespace tavimor {
 
-namespace {
-
-// Builds a control spec in one line.
-ui::ControlSpec Spec(std::string name, ui::Rect bounds, int tab_order = -1, bool tab_stop = true) {
-  ui::ControlSpec spec;
-  spec.Name = std::move(name);
-  spec.Bounds = bounds;
-  spec.TabOrder = tab_order;
-  spec.TabStop = tab_stop;
-  return spec;
-}
-
-}  // namespace
-
 TDictBox::TDictBox() {
   CreateForm();
   CreateControls();
@@ -34,34 +20,32 @@ TDictBox::TDictBox() {
 }
 
 void TDictBox::CreateForm() {
-  ui::FormSpec fs;
-  fs.Name = "DictBox";
-  fs.Caption = "Tavimor";
-  fs.Border = ui::BorderStyle::Single;
-  fs.MinimizeBox = true;
-  fs.Position = ui::Placement::Default;
-  fs.ClientWidth = 439;
-  fs.ClientHeight = 308;
-  fs.FormFont = ui::Font{"System", 13};
-  fs.Ctl3D = false;
-  fs.HelpContext = 11;
-  fs.KeyPreview = true;
-  form_ = ui::CurrentPlatform().CreateForm(fs);
+  form_ = ui::CurrentPlatform().CreateForm({.Name = "DictBox",
+                                            .Caption = "Tavimor",
+                                            .Border = ui::BorderStyle::Single,
+                                            .MinimizeBox = true,
+                                            .Position = ui::Placement::Default,
+                                            .ClientWidth = 439,
+                                            .ClientHeight = 308,
+                                            .FormFont = ui::Font{"System", 13},
+                                            .Ctl3D = false,
+                                            .HelpContext = 11,
+                                            .KeyPreview = true});
 }
 
 void TDictBox::CreateControls() {
   ui::Form& f = *form_;
-  Word = &f.AddLabel(Spec("Word", {8, 16, 55, 16}, -1, false), "Loo&k up:");
+  Word = &f.AddLabel(ui::Place("Word", {8, 16, 55, 16}).SkippedByTab(), "Loo&k up:");
 
   {
-    ui::ControlSpec s = Spec("KeyWord", {72, 8, 265, 24}, 0);
+    ui::ControlSpec s = ui::Place("KeyWord", {72, 8, 265, 24}, 0);
     KeyWord = &f.AddComboBox(s, {.ItemHeight = 16});
     KeyWord->SetMaxLength(40);
   }
   Word->SetFocusControl(KeyWord);
 
   {
-    ui::ControlSpec s = Spec("DefBox", {8, 40, 329, 89}, 2);
+    ui::ControlSpec s = ui::Place("DefBox", {8, 40, 329, 89}, 2);
     s.Ctl3D = true;
     s.Border = true;
     DefBox = &f.AddMemo(s, {.ReadOnly = true,
@@ -71,18 +55,16 @@ void TDictBox::CreateControls() {
                             .ArrowCursor = true});
   }
   {
-    ui::ControlSpec s = Spec("ViewTabs", {8, 130, 329, 175}, 1, /*tab_stop=*/false);
-    s.HasFont = true;
-    s.ControlFont = ui::Font{"MS Sans Serif", 11};
+    ui::ControlSpec s = ui::Place("ViewTabs", {8, 130, 329, 175}, 1)
+                            .SkippedByTab()
+                            .WithFont(ui::Font{"MS Sans Serif", 11});
     ViewTabs = &f.AddTabControl(s, {.MultiLine = true});
     ViewTabs->SetTabs({""});  // one empty tab, selected, until the first search
     ViewTabs->SetTabIndex(0);
   }
   {
-    ui::ControlSpec s = Spec("Synonyms", {4, 24, 321, 144}, 0);
-    s.Parent = ViewTabs;
-    s.HasFont = true;
-    s.ControlFont = ui::Font{"System", 13};
+    ui::ControlSpec s =
+        ui::Place("Synonyms", {4, 24, 321, 144}, 0).In(ViewTabs).WithFont(ui::Font{"System", 13});
     s.Ctl3D = true;
     s.Border = false;
     Synonyms = &f.AddListBox(s, {.ItemHeight = 16});
@@ -103,7 +85,7 @@ void TDictBox::CreateControls() {
   };
   for (std::size_t p = 0; p < std::size(pos_buttons); ++p) {
     const PosButtonSpec& b = pos_buttons[p];
-    ui::ControlSpec s = Spec(b.name, {344, b.top, 21, 21}, -1, false);
+    ui::ControlSpec s = ui::Place(b.name, {344, b.top, 21, 21}).SkippedByTab();
     s.Hint = b.hint;
     s.Enabled = false;
     *b.field = &f.AddSpeedButton(s, {.Picture = b.glyph, .Group = 1});
@@ -111,20 +93,20 @@ void TDictBox::CreateControls() {
   }
 
   {
-    ui::ControlSpec s = Spec("SearchButton", {344, 8, 89, 25}, 5);
+    ui::ControlSpec s = ui::Place("SearchButton", {344, 8, 89, 25}, 5);
     s.Hint = "Search for word";
     s.Enabled = false;
     SearchButton = &f.AddButton(s, "Search", ui::Glyph::Books);
     SearchButton->SetDefault(true);
   }
   {
-    ui::ControlSpec s = Spec("CopyButton", {344, 248, 89, 25}, 3);
+    ui::ControlSpec s = ui::Place("CopyButton", {344, 248, 89, 25}, 3);
     s.Hint = "Copy selected text to clipboard";
     s.Enabled = false;
     CopyButton = &f.AddButton(s, "&Copy", ui::Glyph::Clipboard);
   }
-  CloseButton = &f.AddButton(Spec("CloseButton", {344, 280, 89, 25}, 4), "Close", ui::Glyph::Door);
-
+  CloseButton =
+      &f.AddButton(ui::Place("CloseButton", {344, 280, 89, 25}, 4), "Close", ui::Glyph::Door);
 }
 
 void TDictBox::CreateMainMenu() {
@@ -173,7 +155,6 @@ void TDictBox::CreateMainMenu() {
   Contents1 = &Help1->Add("Contents1", "&Contents", ui::Shortcut{ui::keys::F1}, 11);
   BBreak = &Help1->Add("BBreak", "-", {}, 11);
   About1 = &Help1->Add("About1", "&About", {}, 11);
-
 }
 
 void TDictBox::ConnectEvents() {
