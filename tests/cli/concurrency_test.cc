@@ -2,7 +2,6 @@
 // yet another program reads the database files now and then: every search succeeds and prints
 // what a search alone prints.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +13,7 @@
 #include <vector>
 
 #include "tests/support/fixture_db.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
 
 namespace tavimor::cli {
 namespace {
@@ -26,31 +24,9 @@ constexpr int kSearchesEach = 25;
 // Runs the host program once for word with its output in out_file; its exit status, or -1.
 int RunSearch(const std::string& db, const std::string& settings, const std::string& word,
               const std::string& out_file) {
-  std::vector<std::string> args = {TAVIMOR_CLI_PROGRAM, "--db", db, word};
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::string(*e).rfind("TAVIMOR_WINDIR=", 0) != 0) env.push_back(*e);
-  env.push_back("TAVIMOR_WINDIR=" + settings);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, out_file.c_str(), O_WRONLY | O_APPEND, 0600);
-  pid_t pid = 0;
-  int result = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return result;
+  return fixture::RunProgram({.Args = {TAVIMOR_CLI_PROGRAM, "--db", db, word},
+                              .Env = {"TAVIMOR_WINDIR=" + settings},
+                              .OutFile = out_file});
 }
 
 TEST(ConcurrencyTest, ManyProcessesSearchOneDatabaseAtOnce) {

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,12 +9,12 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/ranks.h"
 #include "tests/support/fixture_db.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
 
 namespace tavimor::cli {
 namespace {
@@ -53,35 +52,14 @@ class EndToEndTest : public ::testing::Test {
     const std::string in_file = work_.File("in"), err_file = work_.File("err");
     const std::string out_file = out_path.empty() ? work_.File("out") : out_path;
     fixture::WriteFileBytes(in_file, input);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : in_file.c_str(),
-                                     O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      if (std::string(*e).rfind("TAVIMOR_WINDIR=", 0) != 0) env.push_back(*e);
-    }
-    env.push_back("TAVIMOR_WINDIR=" + settings_.Path());
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    // A session of its own: the host has no controlling terminal, as under a script.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t pid = 0;
     Outcome run;
-    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    // A session of its own: the host has no controlling terminal, as under a script.
+    run.status = fixture::RunProgram({.Args = std::move(args),
+                                      .Env = {"TAVIMOR_WINDIR=" + settings_.Path()},
+                                      .InFile = input.empty() ? "" : in_file,
+                                      .OutFile = out_file,
+                                      .ErrFile = err_file,
+                                      .NewSession = true});
     if (out_path.empty()) run.out = fixture::ReadFileBytes(out_file);
     run.err = fixture::ReadFileBytes(err_file);
     return run;

@@ -1,9 +1,5 @@
 // Suggestions on the database built from WordNet, through the host as a script uses it: a list
 // of common misspellings in one batch.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +10,7 @@
 #include <vector>
 
 #include "tests/support/fixture_db.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
 
 namespace tavimor::cli {
 namespace {
@@ -62,23 +57,14 @@ TEST(SuggestionsTest, CommonMisspellingsGetTheWordMeantAmongTheFirstThree) {
   std::string input;
   for (const auto& [typed, meant] : pairs) input += typed + "\n" + meant + "\n";
   fixture::WriteFileBytes(work.File("in"), input);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, work.File("in").c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, work.File("out").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> args = {TAVIMOR_CLI_PROGRAM, "--json", "--db", db, "-"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string settings = "TAVIMOR_WINDIR=" + work.Path();
-  std::vector<char*> envp = {const_cast<char*>(settings.c_str()), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
+  // The host's settings in the test's directory, and nothing else of the test's environment.
+  ASSERT_GE(fixture::RunProgram({.Args = {TAVIMOR_CLI_PROGRAM, "--json", "--db", db, "-"},
+                                 .Env = {"TAVIMOR_WINDIR=" + work.Path()},
+                                 .InheritEnvironment = false,
+                                 .InFile = work.File("in"),
+                                 .OutFile = work.File("out"),
+                                 .ErrFile = "/dev/null"}),
+            0);
 
   std::istringstream out(fixture::ReadFileBytes(work.File("out")));
   std::size_t first_three = 0;
