@@ -580,13 +580,23 @@ Scenario ViewScenario() {
           }};
 }
 
+// The host's side of a modal call in return mode that the user ends by copying the word chosen.
+void ExpectChosenWordReturned(const std::string& chosen) {
+  ModalResult r = CallModal(g_word.c_str(), true);
+  Check("Copy ends the call with 1", r.result == 1, "result " + std::to_string(r.result));
+  CheckEqual("the buffer holds the clicked word", r.word, chosen);
+}
+
+// The user clicks the second word of the list, which Copy then hands back; the word clicked.
+std::string ClickSecondWord(const Lookup& w, const std::vector<std::string>& items) {
+  ClickListItem(w.list, 1);
+  Check("a click on a word enables Copy", IsWindowEnabled(w.copy) != FALSE);
+  return items[1];
+}
+
 Scenario ReturnWordScenario() {
   static std::string chosen;
-  return {[] {
-            ModalResult r = CallModal(g_word.c_str(), true);
-            Check("Copy ends the call with 1", r.result == 1, "result " + std::to_string(r.result));
-            CheckEqual("the buffer holds the clicked word", r.word, chosen);
-          },
+  return {[] { ExpectChosenWordReturned(chosen); },
           [] {
             HWND form = WaitForWindow("DictBox");
             if (!form) return;
@@ -594,9 +604,7 @@ Scenario ReturnWordScenario() {
             std::vector<std::string> items = ListItems(w.list);
             Check("the list has words", items.size() > 1);
             if (items.size() < 2) return ClickButton(w.close);
-            chosen = items[1];
-            ClickListItem(w.list, 1);
-            Check("a click on a word enables Copy", IsWindowEnabled(w.copy) != FALSE);
+            chosen = ClickSecondWord(w, items);
             ClickButton(w.copy);
           }};
 }
@@ -1054,11 +1062,7 @@ std::string SelectionText(HWND memo) {
 // presses Alt+C: Tab selects nothing in the definition box, and the host gets the word.
 Scenario TabCopyScenario() {
   static std::string chosen;
-  return {[] {
-            ModalResult r = CallModal(g_word.c_str(), true);
-            Check("Copy ends the call with 1", r.result == 1, "result " + std::to_string(r.result));
-            CheckEqual("the buffer holds the clicked word", r.word, chosen);
-          },
+  return {[] { ExpectChosenWordReturned(chosen); },
           [] {
             HWND form = WaitForWindow("DictBox");
             if (!form) return;
@@ -1074,9 +1078,7 @@ Scenario TabCopyScenario() {
             Check("Copy stays disabled", !IsWindowEnabled(w.copy));
             PostKey(FocusOfMain(), VK_TAB);
             Check("Tab moves on to Close", FocusOfMain() == w.close);
-            chosen = items[1];
-            ClickListItem(w.list, 1);
-            Check("a click on a word enables Copy", IsWindowEnabled(w.copy) != FALSE);
+            chosen = ClickSecondWord(w, items);
             PostKey(FocusOfMain(), 'C', /*alt=*/true);
             if (IsWindow(form)) ClickButton(w.close);
           }};
