@@ -8,6 +8,7 @@
 
 #include "database/encoder.h"
 #include "database/index.h"
+#include "tests/support/fixed_random.h"
 
 namespace tavimor {
 namespace {
@@ -44,16 +45,12 @@ TEST(FindInBucketTest, Cases) {
 TEST(FindInBucketTest, AsThePlainComparison) {
   // Buckets and patterns over a few bytes, so that near matches are frequent.
   const std::string bytes = "\xFF\x20\x9A\x97" "ab";
-  std::uint64_t state = 99;
-  auto next = [&state](std::size_t n) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::size_t>((state >> 33) % n);
-  };
+  fixture::FixedRandom random(99);
   for (int n = 0; n < 20000; ++n) {
     std::string bucket, pattern(1, '\xFF');
-    const std::size_t length = next(40), size = 1 + next(5);
-    for (std::size_t i = 0; i < length; ++i) bucket += bytes[next(bytes.size())];
-    for (std::size_t i = 0; i < size; ++i) pattern += bytes[next(bytes.size())];
+    const std::size_t length = random.Below(40), size = 1 + random.Below(5);
+    for (std::size_t i = 0; i < length; ++i) bucket += bytes[random.Below(bytes.size())];
+    for (std::size_t i = 0; i < size; ++i) pattern += bytes[random.Below(bytes.size())];
     ASSERT_EQ(FindInBucket(bucket, pattern), PlainFind(bucket, pattern));
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/format.h"
+#include "tests/support/fixed_random.h"
 
 namespace tavimor {
 namespace {
@@ -96,15 +97,9 @@ TEST(CompressKeyTest, SkipsOnlyPiecesThatCannotOccur) {
   // Texts of up to 24 bytes drawn from the bytes the pieces are made of and a few others
   // (capitals, digits, code bytes), by a fixed linear congruential generator.
   const std::string alphabet = "abcdefghijklmnopqrstuvwxyz   __,,AZ09.-\x97\xff";
-  std::uint64_t state = 12345;
+  fixture::FixedRandom random(12345);
   for (int n = 0; n < 20000; ++n) {
-    std::string text;
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    const std::size_t length = (state >> 33) % 25;
-    for (std::size_t i = 0; i < length; ++i) {
-      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-      text += alphabet[(state >> 33) % alphabet.size()];
-    }
+    const std::string text = random.Text(alphabet, 25);
     ASSERT_EQ(CompressKey(text), PlainCompressKey(text)) << "'" << text << "'";
   }
   // Every piece on its own, inside a word, and after every other piece.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/key_compression.h"
+#include "tests/support/fixed_random.h"
 
 namespace tavimor {
 namespace {
@@ -62,17 +63,10 @@ TEST(ExpandTextTest, MappedKindsAsTheirMappingByHand) {
   std::vector<std::string> sources = {"", "_a_b", " a b", "\x9A" "ild_x y", "\xFF_a", "\xFF\xFF"};
   // Code bytes whose pieces hold blanks and underscores ("e_", "a_", "e ", suffixes), first
   // and later, and texts of random bytes.
-  std::uint64_t state = 7;
-  for (int n = 0; n < 5000; ++n) {
-    std::string s;
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    const std::size_t length = (state >> 33) % 12;
-    for (std::size_t i = 0; i < length; ++i) {
-      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-      s += static_cast<char>((state >> 33) % 256);
-    }
-    sources.push_back(s);
-  }
+  std::string every_byte(256, '\0');
+  for (int b = 0; b < 256; ++b) every_byte[b] = static_cast<char>(b);
+  fixture::FixedRandom random(7);
+  for (int n = 0; n < 5000; ++n) sources.push_back(random.Text(every_byte, 12));
   for (const std::string& source : sources) {
     for (TextKind kind : {TextKind::Plain, TextKind::Definition, TextKind::Words}) {
       std::string out(source.size() * kMaxExpansion + kExpansionSlack, '?');
