@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "morphology/base_candidates.h"
@@ -42,16 +43,21 @@ const ListSpec kVerbLists = {
               {"GIVE", "GAVE"}},
 };
 
+// Checks what rules give for the case's word: the candidates, their count as the result, and the
+// kind (left alone when no rule fired).
+void CheckCandidates(int (*rules)(std::string_view, CandidateList&, InflectionKind&),
+                     const Case& c) {
+  CandidateList list;
+  InflectionKind kind = kUntouched;
+  const int n = rules(c.word, list, kind);
+  EXPECT_EQ(list, c.candidates) << c.word;
+  EXPECT_EQ(n, static_cast<int>(list.size())) << c.word;
+  EXPECT_EQ(static_cast<int>(kind), static_cast<int>(c.kind)) << c.word;
+}
+
 class VerbCandidates : public MorphologyTest {
  protected:
-  void Check(const Case& c) {
-    CandidateList list;
-    InflectionKind kind = kUntouched;
-    const int n = VerbBaseCandidates(c.word, list, kind);
-    EXPECT_EQ(list, c.candidates) << c.word;
-    EXPECT_EQ(n, static_cast<int>(list.size())) << c.word;
-    EXPECT_EQ(static_cast<int>(kind), static_cast<int>(c.kind)) << c.word;
-  }
+  void Check(const Case& c) { CheckCandidates(VerbBaseCandidates, c); }
 };
 
 TEST_F(VerbCandidates, WholeWordRulesWithoutLists) {
@@ -142,14 +148,7 @@ TEST_F(VerbCandidates, ListIsNotClearedAndKindKeptWhenNothingFires) {
 
 class AdjectiveCandidates : public MorphologyTest {
  protected:
-  void Check(const Case& c) {
-    CandidateList list;
-    InflectionKind kind = kUntouched;
-    const int n = AdjectiveBaseCandidates(c.word, list, kind);
-    EXPECT_EQ(list, c.candidates) << c.word;
-    EXPECT_EQ(n, static_cast<int>(list.size())) << c.word;
-    EXPECT_EQ(static_cast<int>(kind), static_cast<int>(c.kind)) << c.word;
-  }
+  void Check(const Case& c) { CheckCandidates(AdjectiveBaseCandidates, c); }
 };
 
 TEST_F(AdjectiveCandidates, Examples) {
