@@ -1452,13 +1452,16 @@ DWORD WINAPI DriverThread(void*) {
   return 0;
 }
 
-// Ends a run that hangs, naming what the main thread shows.
+// Ends a run that hangs, naming what the main thread shows. The limit is for a hang, not for
+// speed: the longest scenarios (a hundred rounds of load, show and free; two processes
+// searching against a third holding the data file) took 70 to 95 seconds on a loaded machine
+// and must not be cut off there.
 HANDLE watchdog_started = nullptr;
 
 DWORD WINAPI Watchdog(void*) {
   ThreadWindows();
   SetEvent(watchdog_started);
-  Sleep(90000);
+  Sleep(240000);
   Say("FAIL timeout: the scenario did not finish; windows of the main thread:\n");
   for (HWND hwnd : ThreadWindows())
     if (IsWindowVisible(hwnd))
