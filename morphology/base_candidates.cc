@@ -7,9 +7,6 @@ namespace tavimor {
 
 namespace {
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
 
 // K minus m: K without its last m letters (never more than K holds).
 std::string Minus(std::string_view k, std::size_t m) {
@@ -31,7 +28,7 @@ void VerbWholeWord(std::string_view k, CandidateList& list, InflectionKind& kind
     list.push_back(Minus(k, 1));
     list.push_back(Minus(k, 2));
     kind = last == 'S' ? ThirdPerson : PastForm;
-  } else if (EndsWith(k, "ING")) {  // rule C
+  } else if (k.ends_with("ING")) {  // rule C
     std::string stem = Minus(k, 3);
     const std::string_view verbs = ActiveWordLists().List(IrregularList::Verb);
     // A listed (irregular) stem such as RID doubles its last letter before -ing, so a
@@ -93,21 +90,21 @@ int AdjectiveBaseCandidates(std::string_view word, CandidateList& list, Inflecti
   if (n >= 4) {
     std::string w = k;
     // Step 1. Letter i of the key (counted from 1) is w[i - 1].
-    if (n >= 5 && EndsWith(k, "IEST")) {  // rule a
+    if (n >= 5 && k.ends_with("IEST")) {  // rule a
       w[n - 4] = 'Y';
       list.push_back(w.substr(0, n - 3));
       kind = Superlative;
-    } else if (EndsWith(k, "IER")) {  // rule b
+    } else if (k.ends_with("IER")) {  // rule b
       w[n - 3] = 'Y';
       list.push_back(w.substr(0, n - 2));
       kind = Comparative;
     }
     // Step 2, whether or not step 1 applied.
-    if (EndsWith(k, "EST")) {  // rule c
+    if (k.ends_with("EST")) {  // rule c
       list.push_back(Minus(w, 3));
       list.push_back(Minus(w, 2));
       kind = Superlative;
-    } else if (EndsWith(k, "ER")) {  // rule d
+    } else if (k.ends_with("ER")) {  // rule d
       list.push_back(Minus(w, 2));
       list.push_back(Minus(w, 1));
       kind = Comparative;
@@ -135,9 +132,9 @@ int AdjectiveBaseCandidates(std::string_view word, CandidateList& list, Inflecti
 int NounBaseCandidates(std::string_view key, CandidateList& list) {
   const std::size_t n = key.size();
   if (n >= 5) {
-    if (EndsWith(key, "IES")) {
+    if (key.ends_with("IES")) {
       list.push_back(Minus(key, 3) + "Y");
-    } else if (EndsWith(key, "ES")) {
+    } else if (key.ends_with("ES")) {
       const char before = key[n - 3];
       if (before == 'O' || before == 'S' || before == 'X' || before == 'Z' ||
           (before == 'H' && (key[n - 4] == 'C' || key[n - 4] == 'S')))

@@ -10,9 +10,6 @@ namespace tavimor {
 
 namespace {
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
 
 bool Contains(std::string_view s, std::string_view part) {
   return s.find(part) != std::string_view::npos;
@@ -187,7 +184,7 @@ std::string PluralForm(std::string_view noun) {
   // A name (Lincoln, Canis, AA) is not pluralised; the nouns in capitals that are (Germans,
   // Mondays) are in the list.
   if (noun[0] >= 'A' && noun[0] <= 'Z') return std::string(noun);
-  if (EndsWith(noun, "ing")) return {};
+  if (noun.ends_with("ing")) return {};
   if (TakesEs(k)) return Append(noun, "es");
   if (k.back() == 'Y') {
     if (IsVowel(BeforeLast(k))) return Append(noun, "s");
@@ -248,11 +245,11 @@ std::string VerbForm(std::string_view verb, InflectionKind kind) {
       if (v.empty()) continue;  // damaged entry: no value to offer
       bool fits = false;
       if (kind == PastForm)
-        fits = !EndsWith(v, "ing");
+        fits = !v.ends_with("ing");
       else if (kind == IngForm)
         fits = Contains(v, "ing");
       else
-        fits = number >= 3 && !Contains(v, "ing") && EndsWith(FirstWordOfValue(v), "s");
+        fits = number >= 3 && !Contains(v, "ing") && FirstWordOfValue(v).ends_with("s");
       if (fits) return AsciiLower(ListedForm(verb, EntryValue(verbs, entry)));
     }
   }

@@ -15,12 +15,6 @@
 namespace tavimor::mkdb {
 namespace {
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-bool StartsWith(std::string_view s, std::string_view head) {
-  return s.size() >= head.size() && s.substr(0, head.size()) == head;
-}
 std::string Cut(std::string_view w, std::size_t n, std::string_view tail) {
   return std::string(w.substr(0, w.size() - std::min(n, w.size()))) + std::string(tail);
 }
@@ -42,7 +36,7 @@ std::vector<std::pair<std::size_t, std::size_t>> Tokens(std::string_view s) {
 
 bool IsPeriphrastic(std::string_view base, std::string_view form) {
   for (std::string_view p : {"more ", "most ", "less "})
-    if (StartsWith(form, p) && !StartsWith(base, p)) return true;
+    if (form.starts_with(p) && !base.starts_with(p)) return true;
   return false;
 }
 
@@ -104,20 +98,20 @@ bool IsProperName(const SenseWords& words, const std::string& w) {
 // (plural-only, uncountable, abbreviation).
 std::vector<std::string> PluralCandidates(std::string_view w) {
   std::vector<std::string> c;
-  if (EndsWith(w, "man")) c.push_back(Cut(w, 3, "men"));
-  if (EndsWith(w, "s") || EndsWith(w, "z")) c.push_back(std::string(w) + w.back() + "es");
+  if (w.ends_with("man")) c.push_back(Cut(w, 3, "men"));
+  if (w.ends_with("s") || w.ends_with("z")) c.push_back(std::string(w) + w.back() + "es");
   c.push_back(std::string(w) + "s");
   c.push_back(std::string(w) + "es");
-  if (EndsWith(w, "y")) c.push_back(Cut(w, 1, "ies"));
-  if (EndsWith(w, "us")) c.push_back(Cut(w, 2, "i"));
-  if (EndsWith(w, "um") || EndsWith(w, "on")) c.push_back(Cut(w, 2, "a"));
-  if (EndsWith(w, "is")) c.push_back(Cut(w, 2, "es"));
-  if (EndsWith(w, "a")) c.push_back(std::string(w) + "e");
-  if (EndsWith(w, "ex") || EndsWith(w, "ix")) c.push_back(Cut(w, 2, "ices"));
-  if (EndsWith(w, "f")) c.push_back(Cut(w, 1, "ves"));
-  if (EndsWith(w, "fe")) c.push_back(Cut(w, 2, "ves"));
-  if (EndsWith(w, "eau")) c.push_back(std::string(w) + "x");
-  if (!EndsWith(w, "ing")) c.emplace_back(w);
+  if (w.ends_with("y")) c.push_back(Cut(w, 1, "ies"));
+  if (w.ends_with("us")) c.push_back(Cut(w, 2, "i"));
+  if (w.ends_with("um") || w.ends_with("on")) c.push_back(Cut(w, 2, "a"));
+  if (w.ends_with("is")) c.push_back(Cut(w, 2, "es"));
+  if (w.ends_with("a")) c.push_back(std::string(w) + "e");
+  if (w.ends_with("ex") || w.ends_with("ix")) c.push_back(Cut(w, 2, "ices"));
+  if (w.ends_with("f")) c.push_back(Cut(w, 1, "ves"));
+  if (w.ends_with("fe")) c.push_back(Cut(w, 2, "ves"));
+  if (w.ends_with("eau")) c.push_back(std::string(w) + "x");
+  if (!w.ends_with("ing")) c.emplace_back(w);
   return c;
 }
 
@@ -139,7 +133,7 @@ std::vector<std::string> VerbCandidates(std::string_view w, InflectionKind kind)
     if (last == 'c') c.push_back(std::string(w) + "king");
     c.push_back(std::string(w) + "ing");
     if (last == 'e') c.push_back(Cut(w, 1, "ing"));
-    if (EndsWith(w, "ie")) c.push_back(Cut(w, 2, "ying"));
+    if (w.ends_with("ie")) c.push_back(Cut(w, 2, "ying"));
   } else {
     if (doubles && (last == 's' || last == 'z')) c.push_back(twice + "es");
     c.push_back(std::string(w) + "s");
@@ -370,7 +364,7 @@ std::vector<std::string> DefaultEvidenceFiles() {
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     const std::string name = entry.path().filename().string();
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || StartsWith(name, "special-")) continue;
+    if (dot == std::string::npos || name.starts_with("special-")) continue;
     const std::string size = name.substr(dot + 1);
     if (size.empty() || !std::all_of(size.begin(), size.end(), [](char c) {
           return c >= '0' && c <= '9';
@@ -597,7 +591,7 @@ FormsAdded AddEvidenceForms(const SenseWords& words, const FormEvidence& ev,
       const std::string sup = ComparisonForm(w, Superlative);
       const bool suffixed = !IsPeriphrastic(w, comp);
       std::string want_comp = comp, want_sup = sup;
-      if (uncompared.count(w) || values.count(w) || EndsWith(w, "most")) {
+      if (uncompared.count(w) || values.count(w) || w.ends_with("most")) {
         want_comp = want_sup = w;  // better, best, upper, foremost: comparisons already
       } else if (suffixed && (more_most.count(w) ||
                               (!ev.Empty() && ev.Knows(w) &&

@@ -52,15 +52,12 @@ bool IsLowerWord(std::string_view w) {
   return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-bool EndsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
 
 bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
 std::string RegularPast(std::string_view base) {
   std::string b(base);
-  if (EndsWith(b, "e")) return b + "d";
+  if (b.ends_with("e")) return b + "d";
   if (b.size() >= 2 && b.back() == 'y' && !IsVowel(b[b.size() - 2]))
     return b.substr(0, b.size() - 1) + "ied";
   return b + "ed";
@@ -201,7 +198,7 @@ VerbListResult BuildVerbList(const std::map<std::string, std::vector<std::string
         const IrregularVerb& b = bit->second;
         bool all = true, any = false;
         for (const std::string& f : exc) {
-          if (EndsWith(f, "ing")) continue;
+          if (f.ends_with("ing")) continue;
           const bool hit = f.compare(0, prefix.size(), prefix) == 0 &&
                            (Contains(b.Past, f.substr(prefix.size())) ||
                             Contains(b.Participle, f.substr(prefix.size())) ||
@@ -230,12 +227,12 @@ VerbListResult BuildVerbList(const std::map<std::string, std::vector<std::string
       if (table && (Contains(table->Past, f) || Contains(table->Participle, f) ||
                     Contains(table->Present, f)))
         continue;
-      if (EndsWith(f, "ing")) {
+      if (f.ends_with("ing")) {
         AddUnique(ing, f);
-      } else if (EndsWith(f, "ed")) {
+      } else if (f.ends_with("ed")) {
         AddUnique(past, f);
         AddUnique(part, f);
-      } else if (EndsWith(f, "s")) {
+      } else if (f.ends_with("s")) {
         AddUnique(present, f);
       } else {
         AddUnique(past, f);
@@ -263,7 +260,7 @@ VerbListResult BuildVerbList(const std::map<std::string, std::vector<std::string
     values.push_back(past.front());
     values.push_back(part.front());
     std::vector<std::string> rest;
-    for (const auto& f : present) if (EndsWith(f, "s")) AddUnique(rest, f);
+    for (const auto& f : present) if (f.ends_with("s")) AddUnique(rest, f);
     for (const auto& f : present) AddUnique(rest, f);
     for (const auto& f : ing) AddUnique(rest, f);
     for (std::size_t k = 1; k < past.size(); ++k) AddUnique(rest, past[k]);
@@ -283,18 +280,18 @@ AdjectiveListResult BuildAdjectiveList(
   for (const auto& [base, fs] : forms) {
     std::vector<std::string> comp, sup;
     for (const auto& f : fs) {
-      if (EndsWith(f, "st")) AddUnique(sup, f);
+      if (f.ends_with("st")) AddUnique(sup, f);
       else AddUnique(comp, f);
     }
     // Partners for -er / -est forms left alone.
     while (comp.size() > sup.size()) {
       const std::string& c = comp[sup.size()];
-      if (!EndsWith(c, "er")) break;
+      if (!c.ends_with("er")) break;
       sup.push_back(c.substr(0, c.size() - 2) + "est");
     }
     while (sup.size() > comp.size()) {
       const std::string& s = sup[comp.size()];
-      if (!EndsWith(s, "est")) break;
+      if (!s.ends_with("est")) break;
       comp.push_back(s.substr(0, s.size() - 3) + "er");
     }
     const std::size_t pairs = std::min(comp.size(), sup.size());
