@@ -205,7 +205,9 @@ void TIndex::Load(FileStream& in) {
 // byte before it, which must be the ";" that the list is read with; where it is not, that byte
 // is set to ";" in this process's copy (the noun list: the byte before it is the last of the
 // buckets, which searches read from the file, never from here), or, when that byte is the
-// last of the list before (which ends there when its room is full), the list is copied.
+// last of the list before (which ends there when its room is full), the list is copied. The
+// lists are viewed whole, padding and all: the morphology reads each up to its first NUL,
+// which it finds when the list is first read (a look-up of a base form reads none).
 void TIndex::LoadMapped(std::unique_ptr<MappedFile> mapped, bool sorted) {
   // What the lists and this index's prefix table keep alive for as long as either lives.
   struct Held {
@@ -220,20 +222,19 @@ void TIndex::LoadMapped(std::unique_ptr<MappedFile> mapped, bool sorted) {
     const std::string_view room(bytes + at, layout_.ListSizes[i]);
     if (i == 0) bytes[at - 1] = ';';
     if (bytes[at - 1] == ';') {
-      lists->Lists[i] = ListText(std::string_view(bytes + at - 1, room.size() + 1));
+      lists->Lists[i] = std::string_view(bytes + at - 1, room.size() + 1);
     } else {
       held->Copies[i] = ";" + std::string(ListText(room));
       lists->Lists[i] = held->Copies[i];
     }
     at += layout_.ListSizes[i];
   }
-  lists->ErEstStems = ListText(std::string_view(bytes + at, layout_.StemListSize));
+  lists->ErEstStems = std::string_view(bytes + at, layout_.StemListSize);
   prefix_table_ = std::string_view(bytes, kPrefixTableSize);
   mapped->Seal();
   held->Mapping = std::move(mapped);
   lists->Storage = held;
   lists->SortedByKey = sorted;
-  lists->CutAtNul = true;
   storage_ = std::move(held);
   lists_ = std::move(lists);
 }

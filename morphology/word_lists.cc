@@ -121,8 +121,13 @@ std::uint32_t HashOf(std::string_view text) {  // FNV-1a
 
 struct Indexes {
   const WordLists* Lists = nullptr;       // the installed lists these indexes describe
-  std::array<std::string_view, 3> Texts;  // each list up to its first NUL
+  // Each list up to its first NUL once Cut says so: the cut is made when the list is first
+  // read, so that a program that never reads a list (a look-up of a base form) never reads
+  // it through to find its NUL.
+  std::array<std::string_view, 3> Texts;
+  std::array<bool, 3> Cut{};
   std::string_view StemText;
+  bool StemCut = false;
   std::array<std::unique_ptr<KeyIndex>, 3> Keys;
   std::array<std::unique_ptr<ValueIndex>, 3> Values;
   std::unique_ptr<StemIndex> Stems;
@@ -140,9 +145,33 @@ void ResetIndexes(const WordLists& lists) {
   Indexes& x = ActiveIndexes();
   x = Indexes{};
   x.Lists = &lists;
-  auto text = [&lists](std::string_view v) { return lists.CutAtNul ? v : Text(v); };
-  for (int i = 0; i < 3; ++i) x.Texts[static_cast<std::size_t>(i)] = text(lists.Lists[i]);
-  x.StemText = text(lists.ErEstStems);
+  for (std::size_t i = 0; i < 3; ++i) {
+    x.Texts[i] = lists.Lists[i];
+    x.Cut[i] = lists.CutAtNul;
+  }
+  x.StemText = lists.ErEstStems;
+  x.StemCut = lists.CutAtNul;
+}
+
+// The text of installed list i up to its first NUL.
+std::string_view InstalledText(int i) {
+  Indexes& x = ActiveIndexes();
+  const auto k = static_cast<std::size_t>(i);
+  if (!x.Cut[k]) {
+    x.Texts[k] = Text(x.Texts[k]);
+    x.Cut[k] = true;
+  }
+  return x.Texts[k];
+}
+
+// The installed ErEstStems up to its first NUL.
+std::string_view InstalledStems() {
+  Indexes& x = ActiveIndexes();
+  if (!x.StemCut) {
+    x.StemText = Text(x.StemText);
+    x.StemCut = true;
+  }
+  return x.StemText;
 }
 
 // Which installed list the text is (0..2), or -1 for any other text.
@@ -159,7 +188,7 @@ int InstalledList(std::string_view list) {
 // The text of a list up to its first NUL, without a scan for an installed list.
 std::string_view TextOf(std::string_view list) {
   const int i = InstalledList(list);
-  return i < 0 ? Text(list) : ActiveIndexes().Texts[static_cast<std::size_t>(i)];
+  return i < 0 ? Text(list) : InstalledText(i);
 }
 
 bool HoldsSeparator(std::string_view s) {
@@ -184,7 +213,7 @@ const KeyIndex* KeysOf(int i) {
   if (slot) return slot.get();
   const int before_index = x.Lists->SortedByKey ? kSortedSearches : kKeyScans;
   if (++x.KeyQuestions[static_cast<std::size_t>(i)] <= before_index) return nullptr;
-  const std::string_view text = x.Texts[static_cast<std::size_t>(i)];
+  const std::string_view text = InstalledText(i);
   auto index = std::make_unique<KeyIndex>();
   index->Entries.reserve(text.size() / 12);
   // An entry begins after each ";", and its key ends at its first TAB unless a ";" comes
@@ -230,7 +259,7 @@ const ValueIndex* ValuesOf(int i) {
   std::unique_ptr<ValueIndex>& slot = x.Values[static_cast<std::size_t>(i)];
   if (slot) return slot.get();
   if (++x.ValueQuestions[static_cast<std::size_t>(i)] <= kValueScans) return nullptr;
-  const std::string_view text = x.Texts[static_cast<std::size_t>(i)];
+  const std::string_view text = InstalledText(i);
   auto index = std::make_unique<ValueIndex>();
   index->Entries.reserve(text.size() / 12);
   // Entry by entry (each runs to its ";", the first one from the start of the text): a value
@@ -261,7 +290,7 @@ const StemIndex* StemsOf() {
   Indexes& x = ActiveIndexes();
   if (x.Stems) return x.Stems.get();
   if (++x.StemQuestions <= kStemScans) return nullptr;
-  const std::string_view text = x.StemText;
+  const std::string_view text = InstalledStems();
   auto index = std::make_unique<StemIndex>();
   index->Reversed.reserve(text.size());
   std::vector<std::pair<std::size_t, std::size_t>> spans;  // into Reversed
@@ -330,6 +359,8 @@ std::shared_ptr<WordLists> WordLists::FromTexts(std::array<std::string, 3> lists
 }
 
 const WordLists& ActiveWordLists() { return *ActiveSlot(); }
+
+std::string_view ReadableText(std::string_view list) { return TextOf(list); }
 
 void InstallWordLists(std::shared_ptr<const WordLists> lists) {
   ActiveSlot() = lists ? std::move(lists) : EmptyLists();
@@ -443,7 +474,7 @@ bool HasErEstStem(std::string_view stem) {
       return at != index->Items.end() && at->substr(0, probe.size()) == probe;
     }
   }
-  return HasErEstStemIn(ActiveWordLists().ErEstStems, stem);
+  return HasErEstStemIn(InstalledStems(), stem);
 }
 
 bool HasErEstStemIn(std::string_view stems, std::string_view stem) {

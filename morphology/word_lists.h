@@ -20,14 +20,16 @@ enum class IrregularList { Noun = 0, Verb = 1, Adjective = 2 };
 // Library-wide word lists. Filled by the index loader, never changed afterwards. The texts
 // live in Storage: the index file mapped into memory, or strings of their own (FromTexts).
 struct WordLists {
+  // Each list and the stems may run on past their text: the operations read them up to their
+  // first NUL (ReadableText).
   std::string_view Lists[3];    // noun, verb, adjective lists, each with its leading ";"
   std::string_view ErEstStems;  // "STEM;STEM;..." without a leading ";"
   std::shared_ptr<const void> Storage;
   // The entries of each irregular-form list are in key order (byte by byte, a prefix first),
   // as tools/mkdb writes them: keys are then found by a binary search of the text itself.
   bool SortedByKey = false;
-  // No text holds a NUL: the loader cut each at its first one already, so installing them
-  // need not read them through to find one (a look-up of a base form never reads them).
+  // No text holds a NUL: the loader cut each at its first one already, so the first question
+  // asked of a list need not read it through to find one.
   bool CutAtNul = false;
 
   std::string_view List(IrregularList which) const { return Lists[static_cast<int>(which)]; }
@@ -70,6 +72,9 @@ std::optional<std::string> PreviousEntryKey(std::string_view list, std::size_t p
 // Position of the entry that follows the one holding pos (just after the ";" that closes
 // it), or kNoEntry when that entry is the last one of the list.
 std::size_t NextEntry(std::string_view list, std::size_t pos);
+// The text of a list as the operations read it: up to its first NUL (found once for each
+// installed list, when the list is first read).
+std::string_view ReadableText(std::string_view list);
 // True when ErEstStems holds stem + ";" anywhere (a substring test, not anchored). An empty
 // stem is never listed.
 bool HasErEstStem(std::string_view stem);

@@ -74,9 +74,9 @@ TEST(IndexLoadTest, MappedAndReadIndexesGiveTheSameLists) {
     const std::string bytes = fixture::ReadFileBytes(dir.File("TAVIMOR.IDX"));
     auto texts = [] {
       const WordLists& lists = ActiveWordLists();
-      return std::vector<std::string>{std::string(lists.Lists[0]), std::string(lists.Lists[1]),
-                                      std::string(lists.Lists[2]),
-                                      std::string(lists.ErEstStems)};
+      return std::vector<std::string>{
+          std::string(ReadableText(lists.Lists[0])), std::string(ReadableText(lists.Lists[1])),
+          std::string(ReadableText(lists.Lists[2])), std::string(ReadableText(lists.ErEstStems))};
     };
     std::vector<std::string> mapped, read;
     {
@@ -123,8 +123,8 @@ TEST(IndexLoadTest, ClassicLayoutWithoutTrailer) {
   auto index = fixture::LoadIndex(dir.Path());
   EXPECT_EQ(index->Layout(), kClassicLayout);
   // The lists are shorter than their room; the NUL padding is not part of them.
-  EXPECT_EQ(ActiveWordLists().List(IrregularList::Verb), ";RUN\tRAN;RUN\tRUN;");
-  EXPECT_EQ(ActiveWordLists().ErEstStems, "TALL;");
+  EXPECT_EQ(ReadableText(ActiveWordLists().List(IrregularList::Verb)), ";RUN\tRAN;RUN\tRUN;");
+  EXPECT_EQ(ReadableText(ActiveWordLists().ErEstStems), "TALL;");
   index->OpenIndex();
   EXPECT_TRUE(Found(*index, "cat"));
   EXPECT_TRUE(Found(*index, "zzz"));
@@ -132,7 +132,7 @@ TEST(IndexLoadTest, ClassicLayoutWithoutTrailer) {
 }
 
 // A list ends at its first NUL, in a mapped file and in one read from a stream alike: the
-// morphology then never reads what follows it.
+// morphology then never reads what follows it, neither its first question nor later ones.
 TEST(IndexLoadTest, ListsEndAtTheirFirstNulMappedOrRead) {
   FixtureDb db = SmallDb();
   db.SetListBytes(IrregularList::Verb, std::string("GO\tWENT;\0RUN\tRAN;", 18));
@@ -141,9 +141,12 @@ TEST(IndexLoadTest, ListsEndAtTheirFirstNulMappedOrRead) {
   db.WriteTo(dir.Path());
   auto check = [](const char* how) {
     const std::string_view verbs = ActiveWordLists().List(IrregularList::Verb);
-    EXPECT_EQ(verbs, ";GO\tWENT;") << how;
-    EXPECT_NE(FindEntry(verbs, "GO"), kNoEntry) << how;
     EXPECT_EQ(FindEntry(verbs, "RUN"), kNoEntry) << how;
+    EXPECT_EQ(ReadableText(verbs), ";GO\tWENT;") << how;
+    const std::size_t go = FindEntry(verbs, "GO");
+    EXPECT_NE(go, kNoEntry) << how;
+    EXPECT_EQ(NextEntry(verbs, go), kNoEntry) << how;
+    EXPECT_EQ(FindEntryByValue(verbs, "RAN"), kNoEntry) << how;
     EXPECT_TRUE(HasErEstStem("TALL")) << how;
     EXPECT_FALSE(HasErEstStem("SHORT")) << how;
   };

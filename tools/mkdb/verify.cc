@@ -353,7 +353,9 @@ void CheckWordLists(VerifyRun& run) {
   Checker& c = run.Check;
   const WordLists& lists = ActiveWordLists();
   for (int k = 0; k < 3; ++k) {
-    const std::string_view text = lists.Lists[k];
+    // The installed list itself is asked (its indexes and searches), and its text as they read it.
+    const std::string_view list = lists.Lists[k];
+    const std::string_view text = ReadableText(list);
     const char* name = k == 0 ? "noun list" : k == 1 ? "verb list" : "adjective list";
     c.Check(text == ";" + ListText(expected.Lists[k]),
             [&] { return std::string(name) + ": loaded text differs from the built one"; });
@@ -387,13 +389,13 @@ void CheckWordLists(VerifyRun& run) {
       c.Check(key.size() >= 2 && key == WordKey(key) &&
                   std::all_of(key.begin(), key.end(), IsKeyLetter),
               [&] { return where + ": key not in key form"; });
-      c.Check(FindEntry(text, key) == starts[i],
+      c.Check(FindEntry(list, key) == starts[i],
               [&] { return where + ": FindEntry does not find the first entry"; });
       for (std::size_t e = i; e < j; ++e) {
         const std::string& v = entries[e].Value;
         const bool multi = v.find_first_of(" -") != std::string::npos;
         c.Check(key.size() + 1 + v.size() <= kMaxEntryLength && !v.empty() && v == AsciiUpper(v) &&
-                    (multi || v == WordKey(v)) && EntryValue(text, starts[e]) == v,
+                    (multi || v == WordKey(v)) && EntryValue(list, starts[e]) == v,
                 [&] { return where + ": bad value " + v; });
       }
       auto ends = [](const std::string& s, std::string_view t) {
@@ -424,16 +426,17 @@ void CheckStems(VerifyRun& run) {
   const WordLists& lists = ActiveWordLists();
   std::string want;
   for (const auto& s : expected.Stems) want += s + ";";
-  c.Check(lists.ErEstStems == want, [] { return std::string("ErEstStems differ"); });
+  const std::string_view stems = ReadableText(lists.ErEstStems);
+  c.Check(stems == want, [] { return std::string("ErEstStems differ"); });
   std::string prev;
   std::size_t pos = 0;
-  while (pos < lists.ErEstStems.size()) {
-    const std::size_t end = lists.ErEstStems.find(';', pos);
+  while (pos < stems.size()) {
+    const std::size_t end = stems.find(';', pos);
     if (end == std::string::npos) {
       c.Fail("ErEstStems: last stem without ';'");
       break;
     }
-    const std::string stem(lists.ErEstStems.substr(pos, end - pos));
+    const std::string stem(stems.substr(pos, end - pos));
     c.Check(!stem.empty() && stem > prev && std::all_of(stem.begin(), stem.end(), IsKeyLetter),
             [&] { return "ErEstStems: bad or unsorted stem " + stem; });
     prev = stem;
