@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/error_prompt.h"
@@ -31,8 +32,9 @@ namespace {
 using ui::Join;
 using ui::WithoutAccessMark;
 
-std::vector<std::string> LogicalLines(const std::string& text) {
-  std::vector<std::string> lines;
+// The lines of a text, views into it.
+std::vector<std::string_view> LogicalLines(std::string_view text) {
+  std::vector<std::string_view> lines;
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find("\r\n", start);
@@ -119,7 +121,7 @@ void PrintWindow(TDictBox& w, TextOut& out) {
     // Lines that the box shows selected are marked, as a selected sense is.
     const int sel_start = w.DefBox->SelStart(), sel_end = sel_start + w.DefBox->SelLength();
     int position = 0;
-    for (const std::string& line : LogicalLines(text)) {
+    for (const std::string_view line : LogicalLines(text)) {
       const int end = position + static_cast<int>(line.size());
       const bool selected =
           sel_end > sel_start && sel_start < std::max(end, position + 1) && sel_end > position;
@@ -180,7 +182,8 @@ std::string BlocksJson(TDictBox& w) {
     open = true;
     sense_count = 0;
   };
-  for (const std::string& line : LogicalLines(text)) {
+  for (const std::string_view view : LogicalLines(text)) {
+    const std::string line(view);
     if (line.empty()) {
       if (open) out += "]}";
       open = false;

@@ -9,6 +9,9 @@ namespace tavimor::cli {
 
 void FdOut::Write(std::string_view text) {
   if (error_ != 0) return;
+  // Room for a look-up's answer at once, not grown piece by piece from a few bytes.
+  constexpr std::size_t kFirstRoom = 4096;
+  if (pending_.capacity() < kFirstRoom) pending_.reserve(kFirstRoom);
   pending_ += text;
   constexpr std::size_t kBufferSize = 64 * 1024;  // a batch's answers go out in pieces
   if ((line_buffered_ && text.find('\n') != std::string_view::npos) ||
