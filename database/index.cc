@@ -120,27 +120,55 @@ std::size_t FindInBucket(std::string_view bucket, std::string_view pattern) {
 
 namespace {
 
-std::size_t FindIndexEntryWithHead(std::string_view bucket, std::string_view key,
-                                   std::string_view head) {
+// pattern is 0xFF followed by the entry head of key, as MakeEntryPattern writes it.
+std::size_t FindIndexEntryWithPattern(std::string_view bucket, std::string_view key,
+                                      std::string_view pattern) {
   if (key.size() <= 3)
     return !bucket.empty() && bucket[0] == static_cast<char>(kTailEnd) ? 0 : std::string::npos;
+  const std::string_view head = pattern.substr(1);
   if (bucket.substr(0, head.size()) == head) return 0;
-  std::string pattern(1, static_cast<char>(kEntryEnd));
-  pattern += head;
   const std::size_t at = FindInBucket(bucket, pattern);
   return at == std::string::npos ? at : at + 1;
+}
+
+// Appends the entry head of key to out.
+void AppendEntryHead(std::string_view key, std::string& out) {
+  if (key.size() > 3) {
+    const std::string_view tail = key.substr(3);
+    // Lower-cased in a buffer of this call: a looked-up key is at most kMaxKeyLength long.
+    char lower[kMaxKeyLength];
+    if (tail.size() <= sizeof lower) {
+      for (std::size_t i = 0; i < tail.size(); ++i) {
+        const char c = tail[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      }
+      AppendCompressedKey(std::string_view(lower, tail.size()), out);
+    } else {
+      AppendCompressedKey(AsciiLower(tail), out);
+    }
+  }
+  out += static_cast<char>(kTailEnd);
+}
+
+// 0xFF and the entry head of key into pattern: the bytes that the lookup searches a bucket for
+// (an entry after the first begins after the 0xFF that ends the one before).
+void MakeEntryPattern(std::string_view key, std::string& pattern) {
+  pattern.assign(1, static_cast<char>(kEntryEnd));
+  AppendEntryHead(key, pattern);
 }
 
 }  // namespace
 
 std::string EntryHead(std::string_view key) {
-  std::string head = key.size() > 3 ? CompressKey(AsciiLower(key.substr(3))) : std::string();
-  head += static_cast<char>(kTailEnd);
+  std::string head;
+  AppendEntryHead(key, head);
   return head;
 }
 
 std::size_t FindIndexEntry(std::string_view bucket, std::string_view key) {
-  return FindIndexEntryWithHead(bucket, key, EntryHead(key));
+  std::string pattern;
+  MakeEntryPattern(key, pattern);
+  return FindIndexEntryWithPattern(bucket, key, pattern);
 }
 
 struct TIndex::Search {
@@ -352,9 +380,11 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
 
   // body is the offset of the first byte after the entry's head.
   std::size_t body = std::string::npos;
-  const std::string head = EntryHead(key);
-  if (const std::size_t at = FindIndexEntryWithHead(bucket, key, head); at != std::string::npos)
-    body = at + head.size();
+  std::string pattern;
+  MakeEntryPattern(key, pattern);
+  if (const std::size_t at = FindIndexEntryWithPattern(bucket, key, pattern);
+      at != std::string::npos)
+    body = at + pattern.size() - 1;
 
   bool found = false;
   if (body != std::string::npos) {
@@ -475,12 +505,16 @@ void TIndex::Fallback(std::string_view key, std::string_view working_word, Looku
                       std::optional<std::string>& direct_text, std::uint8_t& entry_inflection,
                       Search& search, bool& found) {
   // One temporary for all stages and candidates, taken once: a candidate's lookup fills only
-  // the slots its entry concerns, and the stage reads the one slot it is about.
-  LookupResult temporary = result;
+  // the slots its entry concerns, and the stage reads the one slot it is about. It is taken
+  // when the first candidate is looked up (most words have none): until then the stages have
+  // changed nothing.
+  std::optional<LookupResult> held;
   CandidateList list;
 
   auto run_stage = [&](int slot, char word_class, InflectionKind kind) {
+    if (!list.empty() && !held) held.emplace(result);
     for (const std::string& candidate : list) {
+      LookupResult& temporary = *held;
       bool found_here =
           Lookup(candidate, temporary, direct_text, false, entry_inflection, search) &&
           !temporary.Slots[slot].Empty();

@@ -16,5 +16,7 @@ bool ReplaceFirst(std::string_view piece, std::uint8_t code, std::string& word);
 // each SuffixTable piece in code order, then each BigramTable pair, replaces its first
 // occurrence in the word. Words longer than 200 characters are compressed whole all the same.
 std::string CompressKey(std::string_view text);
+// The same appended to out, without a string of its own.
+void AppendCompressedKey(std::string_view text, std::string& out);
 
 }  // namespace tavimor

@@ -190,6 +190,16 @@ void StringList::Assign(const std::vector<std::string>& items) {
   }
 }
 
+void StringList::AssignViews(std::vector<std::string_view>& views) {
+  pending_.clear();
+  if (sorted_) SortOnce(views);
+  // Made anew rather than assigned: most entries are short enough to need no storage of their
+  // own, and making one costs less than replacing the text of one.
+  items_.clear();
+  items_.reserve(views.size());
+  for (const std::string_view view : views) items_.emplace_back(view);
+}
+
 const std::string& StringList::operator[](int index) const {
   Settle();
   if (index < 0 || index >= Count()) throw EListError(OutOfBounds(index));

@@ -22,6 +22,9 @@ class StringList {
   int Add(const std::string& s);
   void AddStrings(const std::vector<std::string>& items);
   void Assign(const std::vector<std::string>& items);  // clear, then Add each
+  // The same for views of strings held elsewhere, each copied once into the list; views is
+  // left in an unspecified order (it serves as the sort's room).
+  void AssignViews(std::vector<std::string_view>& views);
   void Clear() {
     items_.clear();
     pending_.clear();

@@ -306,11 +306,19 @@ void TDictBox::WriteDirectEntry(const std::string& direct_text, std::string& tex
 }
 
 void TDictBox::WriteSenseBlocks(std::unique_ptr<TDictData>& reader, std::string& text) {
-  for (int p = 0; p < kPosCount; ++p) {
-    if (Lookup.Slots[static_cast<std::size_t>(p)].Empty()) continue;
-    if (!reader) reader = std::make_unique<TDictData>(Library().DataFilePath);
-    WriteSenseBlock(p, *reader, text);
+  sense_words_.clear();
+  try {
+    for (int p = 0; p < kPosCount; ++p) {
+      if (Lookup.Slots[static_cast<std::size_t>(p)].Empty()) continue;
+      if (!reader) reader = std::make_unique<TDictData>(Library().DataFilePath);
+      WriteSenseBlock(p, *reader, text);
+    }
+  } catch (...) {
+    // The synonyms are those of the senses read, also when a damaged record ends the search.
+    AllSynonyms.AssignViews(sense_words_);
+    throw;
   }
+  AllSynonyms.AssignViews(sense_words_);
 }
 
 void TDictBox::WriteSenseBlock(int p, TDictData& reader, std::string& text) {
@@ -318,10 +326,13 @@ void TDictBox::WriteSenseBlock(int p, TDictData& reader, std::string& text) {
   if (!text.empty()) text += kCrLf;
   BlockPos.push_back(p);
   const std::string form_of = slot.IsAlsoAForm() ? FormOfWord(slot, p, reader) : std::string();
+  const std::uint64_t section_start =
+      TheIndex().Layout().PosSectionStart[static_cast<std::size_t>(p)];
+  const bool inflect = !Library().RootsOnly && slot.Inflection != Base;
   int n = 0;
   for (int j = 0; j < slot.SenseCount; ++j) {
     std::unique_ptr<TDatItem> s = SpareSense();
-    reader.ReadItemInto(RecordPosition(p, slot.SenseOffsets[static_cast<std::size_t>(j)]), *s);
+    reader.ReadItemInto(section_start + slot.SenseOffsets[static_cast<std::size_t>(j)], *s);
     s->PosIndex = static_cast<std::uint8_t>(p);
     TakeSearchedWord(*s, p, j == 0, form_of, text);
     // Most senses show their gloss as it is; only the others need a text of their own.
@@ -332,10 +343,11 @@ void TDictBox::WriteSenseBlock(int p, TDictData& reader, std::string& text) {
       SenseLineRecords[static_cast<std::size_t>(p)].push_back(static_cast<int>(Senses.size()));
     }
     s->Inflection = slot.Inflection;
-    if (!Library().RootsOnly && slot.Inflection != Base) InflectWordList(s->Words, slot.Inflection);
-    AllSynonyms.AddStrings(s->Words);
+    if (inflect) InflectWordList(s->Words, slot.Inflection);
     s->FilterPos = static_cast<std::uint8_t>(p);
     Senses.push_back(std::move(s));
+    // The item stays where it is and its words as they are now, for the rest of the search.
+    for (const std::string& word : Senses.back()->Words) sense_words_.emplace_back(word);
   }
 }
 

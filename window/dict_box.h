@@ -268,6 +268,9 @@ class TDictBox {
   std::unique_ptr<ui::Form> form_;
   std::array<ui::SpeedButton*, kPosCount> pos_buttons_{};
   std::vector<std::unique_ptr<TDatItem>> spare_senses_;
+  // The words of the senses read so far, in reading order, as AllSynonyms takes them: views of
+  // the words that Senses holds, so that each is copied once, into the sorted list.
+  std::vector<std::string_view> sense_words_;
   TDatItem related_words_;  // the words of a related sense that HypernymWord reads
   bool destroyed_ = false;
 };

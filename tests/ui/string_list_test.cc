@@ -100,6 +100,13 @@ TEST(StringListTest, BatchesGiveWhatAddingOneByOneGives) {
     assigned.Assign(all);
     EXPECT_EQ(assigned.Items(), one_by_one.Items());
     std::vector<std::string_view> views(all.begin(), all.end());
+    // Assigned from views into a list that held longer entries before.
+    StringList from_views(true);
+    from_views.AddStrings(some(30));
+    from_views.Add("a spelling longer than any of the small-string room");
+    std::vector<std::string_view> room = views;
+    from_views.AssignViews(room);
+    EXPECT_EQ(from_views.Items(), one_by_one.Items());
     StringList::SortOnce(views);
     EXPECT_EQ(Items(views.begin(), views.end()), one_by_one.Items());
     StringList::SortOnce(all);
@@ -153,6 +160,11 @@ TEST(StringListTest, AssignReplacesAndMaySelfAssign) {
   EXPECT_EQ(list.Items(), (Items{"a", "b"}));
   list.Assign({"C", "c", "d"});
   EXPECT_EQ(list.Items(), (Items{"C", "d"}));
+  StringList plain;
+  plain.Add("x");
+  std::vector<std::string_view> views = {"b", "a", "b"};
+  plain.AssignViews(views);
+  EXPECT_EQ(plain.Items(), (Items{"b", "a", "b"}));
 }
 
 TEST(StringListTest, CompareFoldsOnlyAsciiLetters) {
