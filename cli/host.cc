@@ -458,6 +458,17 @@ class Session {
     } else {
       PrintWindow(w, out);
     }
+#if TAVIMOR_LAST_WINDOW_LEFT_TO_EXIT
+    // A one-word process ends after this: the system takes the window's memory back with the
+    // rest, and tearing it down would change nothing that anyone sees (its settings are not
+    // stored). Kept in reach, not lost; the sanitizer builds tear it down, so that their leak
+    // check covers everything else.
+    if (!options_.Batch) {
+      static TDictBox* const left_to_exit = window.release();
+      static_cast<void>(left_to_exit);
+      return status;
+    }
+#endif
     window.reset();
     return status;
   }
