@@ -43,12 +43,20 @@ TDictData::TDictData(std::unique_ptr<FileStream> stream) : stream_(std::move(str
   file_size_ = static_cast<std::int64_t>(stream_->Size());
 }
 
+bool TDictData::MapWhole() {
+  // The mapping has the size the file had when it was opened, which every position is checked
+  // against.
+  if (!mapping_) mapping_ = stream_->MapForReading();
+  return mapping_ != nullptr;
+}
+
 std::string_view TDictData::RecordBytes(std::uint64_t position, std::size_t read_size) {
   const auto size = static_cast<std::uint64_t>(file_size_);
   // A record is at most kMaxRecordSize bytes; near the end of the file only what is there.
   // The bytes after the record's room are never looked at: they belong to other records.
   const auto room =
       static_cast<std::size_t>(std::min<std::uint64_t>(kMaxRecordSize, size - position));
+  if (mapping_) return std::string_view(mapping_->Data() + position, room);
   for (const Window& w : windows_) {
     if (w.Size == 0 || position < w.Start || position >= w.Start + w.Size) continue;
     const std::string_view bytes(

@@ -174,6 +174,15 @@ class PosixFileStream final : public FileStream {
     return std::make_unique<PosixMappedFile>(address, size_);
   }
 
+  std::unique_ptr<MappedFile> MapForReading() override {
+    if (size_ == 0 || size_ > SIZE_MAX) return nullptr;
+    void* address =
+        ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_SHARED, fd_, 0);
+    if (address == MAP_FAILED) return nullptr;
+    mapped_ = true;
+    return std::make_unique<PosixMappedFile>(address, size_);
+  }
+
  private:
   int fd_;
   std::string path_;

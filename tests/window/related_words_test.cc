@@ -73,6 +73,35 @@ TEST(RelatedWordsTest, ARecordLongerThanItsFirstReadIsReadWhole) {
   EXPECT_THAT(WordsOf(related, 0), ElementsAre("short", "long", "after"));
 }
 
+// A list of many records takes them from a mapping of the file, without a read for each, and
+// gets the words that reading them gives.
+TEST(RelatedWordsTest, ManyRecordsComeFromAMappingOfTheFileWithTheWordsOfTheirReads) {
+  Records file;
+  for (int i = 0; i < 40; ++i)
+    file.Add({"word" + std::to_string(i), "ice cream " + std::to_string(i)}, i % 3 == 0 ? 3000 : 0);
+  fixture::TempDir dir;
+  fixture::WriteFileBytes(dir.File("TAVIMOR.DAT"), file.bytes);
+  TDictData from_file(FileStream::OpenRead(dir.File("TAVIMOR.DAT")));
+  TDictData from_memory(FileStream::FromBytes(file.bytes));
+  RelatedWords mapped, read;
+  for (std::size_t i = file.offsets.size(); i-- > 0;) {
+    mapped.Note(0, file.offsets[i], i % 2 == 0 ? 0 : 2);
+    read.Note(0, file.offsets[i], i % 2 == 0 ? 0 : 2);
+  }
+  mapped.Read(from_file);
+  read.Read(from_memory);
+  EXPECT_TRUE(from_file.Mapped());
+  EXPECT_EQ(from_file.FileReads(), 0u);
+  EXPECT_EQ(from_file.RecordReads(), 40u);
+  EXPECT_GT(from_memory.FileReads(), 0u);
+  const std::vector<std::string> words = WordsOf(mapped, 0);
+  EXPECT_EQ(words, WordsOf(read, 0));
+  ASSERT_EQ(words.size(), 60u);
+  EXPECT_EQ(words[0], "ice cream 39");
+  EXPECT_EQ(words[1], "word38");
+  EXPECT_EQ(words[2], "ice cream 38");
+}
+
 TEST(RelatedWordsTest, TheFirstFaultInNoteOrderIsRaised) {
   Records file;
   file.Add({"one"}).Add({"two", "three"}, 3000);
