@@ -65,8 +65,10 @@ void AppendSenseLine(std::string& text, int n, std::string_view sense_text) {
 }
 
 int PosOfLetter(char letter) {
-  const std::size_t p = kPosLetters.find(letter);
-  return p == std::string_view::npos ? -1 : static_cast<int>(p);
+  // A comparison with each of the four letters: a relation list asks this of every link.
+  for (std::size_t p = 0; p < kPosLetters.size(); ++p)
+    if (kPosLetters[p] == letter) return static_cast<int>(p);
+  return -1;
 }
 
 // The word number `number` (1-based) of a sense's words; a number past the end is a fault of
@@ -84,8 +86,12 @@ TIndex& TheIndex() {
 
 // Absolute position of a record: the start of its part of speech's section (each database
 // records its own) plus its SenseOffset.
+std::uint64_t RecordPosition(const DatabaseLayout& layout, int pos, std::uint32_t offset) {
+  return std::uint64_t{layout.PosSectionStart[static_cast<std::size_t>(pos)]} + offset;
+}
+
 std::uint64_t RecordPosition(int pos, std::uint32_t offset) {
-  return std::uint64_t{TheIndex().Layout().PosSectionStart[static_cast<std::size_t>(pos)]} + offset;
+  return RecordPosition(TheIndex().Layout(), pos, offset);
 }
 
 }  // namespace
@@ -553,6 +559,7 @@ void TDictBox::ShowRelation(int relation) {
 
 void TDictBox::NoteRelatedSenses(int relation, RelatedWords& related,
                                  std::array<InflectionKind, kPosCount>& kinds) const {
+  const DatabaseLayout& layout = TheIndex().Layout();
   for (std::size_t i = 0; i < Senses.size(); ++i) {
     const TDatItem& s = *Senses[i];
     if (PosFilter != kAllParts && PosFilter != s.FilterPos) continue;
@@ -568,7 +575,8 @@ void TDictBox::NoteRelatedSenses(int relation, RelatedWords& related,
       if (link.SourceWord != 0 && link.SourceWord != s.KeyWordNumber) continue;
       const int target_pos = PosOfLetter(link.TargetPos);
       if (target_pos < 0) continue;
-      related.Note(target_pos, RecordPosition(target_pos, link.TargetOffset), link.TargetWord);
+      related.Note(target_pos, RecordPosition(layout, target_pos, link.TargetOffset),
+                   link.TargetWord);
     }
   }
 }

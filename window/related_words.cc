@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 #include "database/errors.h"
 
@@ -43,19 +42,25 @@ void RelatedWords::Reserve(std::size_t count) {
 }
 
 void RelatedWords::Read(TDictData& reader) {
-  // The notes by position; a related sense that several senses share is one record.
-  std::vector<std::uint32_t> by_position(notes_.size());
-  std::iota(by_position.begin(), by_position.end(), 0u);
-  std::sort(by_position.begin(), by_position.end(), [this](std::uint32_t a, std::uint32_t b) {
-    return notes_[a].Position < notes_[b].Position;
-  });
+  // The notes by position; a related sense that several senses share is one record. The
+  // positions are sorted beside the notes' numbers, so that a comparison looks at no note.
+  struct NoteAt {
+    std::uint64_t Position;
+    std::uint32_t Note;
+  };
+  std::vector<NoteAt> by_position;
+  by_position.reserve(notes_.size());
+  for (std::size_t n = 0; n < notes_.size(); ++n)
+    by_position.push_back({notes_[n].Position, static_cast<std::uint32_t>(n)});
+  std::sort(by_position.begin(), by_position.end(),
+            [](const NoteAt& a, const NoteAt& b) { return a.Position < b.Position; });
   // Room for what a record holds, taken once: a sense has two words of about ten letters on
   // average.
   records_.reserve(notes_.size());
   words_.reserve(2 * notes_.size());
   text_.reserve(24 * notes_.size());
-  for (const std::uint32_t n : by_position) {
-    NoteOf& note = notes_[n];
+  for (const NoteAt& at : by_position) {
+    NoteOf& note = notes_[at.Note];
     if (records_.empty() || records_.back().Position != note.Position) {
       Record record;
       record.Position = note.Position;
