@@ -11,7 +11,7 @@ namespace tavimor {
 void TDatItem::SetLinks(std::uint8_t count, const std::uint8_t* source) {
   LinkCount = count;
   Links.resize(count);
-  for (std::size_t i = 0; i < count; ++i) Links[i] = DecodeLink(source + kLinkSize * i);
+  for (std::size_t i = 0; i < count; ++i) DecodeLinkTo(source + kLinkSize * i, Links[i]);
 }
 
 void TDatItem::SetLinksFrom() {

@@ -130,14 +130,17 @@ struct SenseLink {
 };
 
 // Decodes / encodes one link at p (kLinkSize bytes). Decoding is inline: a search decodes
-// every link of every sense it shows.
-inline SenseLink DecodeLink(const std::uint8_t* p) {
-  SenseLink link;
+// every link of every sense it shows, into links it holds already (DecodeLinkTo).
+inline void DecodeLinkTo(const std::uint8_t* p, SenseLink& link) {
   link.Relation = p[0];
   link.TargetOffset = DecodeFixed24(p + 1);
   link.TargetPos = static_cast<char>(p[4]);
   link.SourceWord = p[5];
   link.TargetWord = p[6];
+}
+inline SenseLink DecodeLink(const std::uint8_t* p) {
+  SenseLink link;
+  DecodeLinkTo(p, link);
   return link;
 }
 void EncodeLink(const SenseLink& link, std::uint8_t* p);

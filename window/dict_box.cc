@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -58,10 +59,19 @@ void AppendHeaderLine(std::string& text, std::string_view pos_name, std::string_
   text.append(kCrLf);
 }
 void AppendSenseLine(std::string& text, int n, std::string_view sense_text) {
-  char number[16];  // the sense number, written without a string of its own
-  const std::size_t digits =
-      static_cast<std::size_t>(std::to_chars(number, number + sizeof number, n).ptr - number);
-  text.append(" ").append(number, digits).append(". ").append(sense_text).append(kCrLf);
+  // " 12. " before the text, written where the line goes, and the line's end after it: the
+  // text grows once for the whole line.
+  char head[24] = {' '};
+  char* const digits_end = std::to_chars(head + 1, head + sizeof head - 2, n).ptr;
+  digits_end[0] = '.';
+  digits_end[1] = ' ';
+  const auto head_size = static_cast<std::size_t>(digits_end + 2 - head);
+  const std::size_t at = text.size();
+  text.resize(at + head_size + sense_text.size() + 2);
+  char* out = text.data() + at;
+  std::memcpy(out, head, head_size);
+  std::memcpy(out + head_size, sense_text.data(), sense_text.size());
+  std::memcpy(out + head_size + sense_text.size(), kCrLf, 2);
 }
 
 int PosOfLetter(char letter) {

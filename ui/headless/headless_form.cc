@@ -648,14 +648,19 @@ std::vector<ControlState*> HeadlessForm::TabOrderList() const {
 
 bool HeadlessForm::CanFocus(const Control& control) const {
   const ControlState* state = StateOf(control);
-  return state != nullptr && &state->OwnerForm() == this && state->Focusable() &&
-         control.Reachable();
+  return state != nullptr && CanFocusState(*state, control);
+}
+
+bool HeadlessForm::CanFocusState(const ControlState& state, const Control& control) const {
+  return &state.OwnerForm() == this && state.Focusable() && control.Reachable();
 }
 
 void HeadlessForm::FocusControl(Control& control, bool by_mouse) {
+  // The control's state is looked up once: a search focuses the look-up field every time.
   ControlState* state = StateOf(control);
   if (state == nullptr || !state->Focusable()) return;
-  if (!CanFocus(control)) throw std::runtime_error("Cannot focus a disabled or invisible window");
+  if (!CanFocusState(*state, control))
+    throw std::runtime_error("Cannot focus a disabled or invisible window");
   active_ = &control;
   if (!by_mouse) {
     // The kind says which control it is: a search focuses the look-up field every time.

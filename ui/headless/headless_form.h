@@ -438,6 +438,8 @@ class HeadlessForm : public Form {
   void RunFree();
 
  private:
+  // CanFocus for a control whose state is known.
+  bool CanFocusState(const ControlState& state, const Control& control) const;
   template <class T, class... Args>
   T& AddControl(const ControlSpec& spec, Args&&... args);
   void Destroy();
