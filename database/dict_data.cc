@@ -166,7 +166,7 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
   if (words_end == std::string_view::npos || words_end + 1 >= n) throw bad("ends inside its words");
   // Blanks separate the words, underscores stand for blanks inside a word: the expansion maps
   // them to NULs and blanks. The first character stays as it is.
-  const std::size_t words_size = ExpandTextTo(record.substr(0, words_end), text, TextKind::Words);
+  const std::size_t words_size = ExpandRunTo(record.substr(0, words_end), text, TextKind::Words);
   if (words_size > kMaxRecordSize) throw bad("has words longer than 1600 characters");
   if (item) {
     // What the record does not say is what a new item holds.

@@ -71,7 +71,10 @@ std::size_t ExpandedLength(std::string_view source) {
 }
 
 std::size_t ExpandTextTo(std::string_view source, char* out, TextKind kind) {
-  source = UpToNul(source);
+  return ExpandRunTo(UpToNul(source), out, kind);
+}
+
+std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind) {
   const ExpansionTable& table = TableOf(kind);
   char* to = out;
   const auto* from = reinterpret_cast<const std::uint8_t*>(source.data());

@@ -23,6 +23,8 @@ enum class TextKind { Plain, Definition, Words };
 inline constexpr std::size_t kMaxExpansion = 10;  // the longest piece, "something "
 inline constexpr std::size_t kExpansionSlack = 16;
 std::size_t ExpandTextTo(std::string_view source, char* out, TextKind kind = TextKind::Plain);
+// The same for a source that holds no NUL, whose end the caller has found already: all of it.
+std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind);
 // The length of the expansion alone.
 std::size_t ExpandedLength(std::string_view source);
 

@@ -97,9 +97,11 @@ int StringList::Add(const std::string& s) {
 namespace {
 
 // items as a sorted list holds them after adding them one by one: sorted, and of entries equal
-// but for case only the first.
+// but for case only the first. order and sorted are room for the sort, which a list that sorts
+// again and again keeps.
 template <typename Text>
-void SortOnceIn(std::vector<Text>& items) {
+void SortOnceIn(std::vector<Text>& items, std::vector<SortEntry>& order,
+                std::vector<Text>& sorted) {
   // Already sorted without equals (one sorted list copied into another): nothing to do.
   const auto not_before = [](const Text& a, const Text& b) {
     return StringList::Compare(a, b) >= 0;
@@ -109,22 +111,18 @@ void SortOnceIn(std::vector<Text>& items) {
   // Among entries equal but for case the earlier position comes first, and the first of them
   // stays: what adding them one by one keeps.
   // Each entry's folded prefix is taken once, and most comparisons need no more.
-  struct Entry {
-    std::uint64_t Prefix;
-    std::uint32_t Position;
-  };
-  std::vector<Entry> order(items.size());
+  order.resize(items.size());
   for (std::size_t i = 0; i < order.size(); ++i)
     order[i] = {FoldedPrefix(items[i]), static_cast<std::uint32_t>(i)};
-  std::sort(order.begin(), order.end(), [&items](const Entry& a, const Entry& b) {
+  std::sort(order.begin(), order.end(), [&items](const SortEntry& a, const SortEntry& b) {
     if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
     const int c = StringList::Compare(items[a.Position], items[b.Position]);
     return c != 0 ? c < 0 : a.Position < b.Position;
   });
-  std::vector<Text> sorted;
+  sorted.clear();
   sorted.reserve(items.size());
-  const Entry* last = nullptr;
-  for (const Entry& e : order) {
+  const SortEntry* last = nullptr;
+  for (const SortEntry& e : order) {
     // Entries whose prefixes differ are never equal; the kept one was moved already.
     if (last != nullptr && last->Prefix == e.Prefix &&
         StringList::Compare(sorted.back(), items[e.Position]) == 0)
@@ -132,7 +130,17 @@ void SortOnceIn(std::vector<Text>& items) {
     sorted.push_back(std::move(items[e.Position]));
     last = &e;
   }
-  items = std::move(sorted);
+  items.swap(sorted);
+  // Left empty, with their room: a copy of the list copies nothing of them.
+  sorted.clear();
+  order.clear();
+}
+
+template <typename Text>
+void SortOnceIn(std::vector<Text>& items) {
+  std::vector<SortEntry> order;
+  std::vector<Text> sorted;
+  SortOnceIn(items, order, sorted);
 }
 
 }  // namespace
@@ -192,7 +200,7 @@ void StringList::Assign(const std::vector<std::string>& items) {
 
 void StringList::AssignViews(std::vector<std::string_view>& views) {
   pending_.clear();
-  if (sorted_) SortOnce(views);
+  if (sorted_) SortOnceIn(views, sort_order_, sorted_views_);
   // Made anew rather than assigned: most entries are short enough to need no storage of their
   // own, and making one costs less than replacing the text of one.
   items_.clear();

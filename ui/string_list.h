@@ -6,11 +6,19 @@
 // size times its logarithm, however many batches it was filled from.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ui {
+
+// An entry of a sort of a sorted list: the first bytes of its text folded into a number, and
+// its position.
+struct SortEntry {
+  std::uint64_t Prefix;
+  std::uint32_t Position;
+};
 
 class StringList {
  public:
@@ -57,6 +65,9 @@ class StringList {
   void Merge() const;
 
   bool sorted_;
+  // Room for AssignViews' sort, kept from one assignment to the next.
+  std::vector<SortEntry> sort_order_;
+  std::vector<std::string_view> sorted_views_;
   // The list as it reads; entries taken in but not yet sorted in (sorted lists only).
   mutable std::vector<std::string> items_;
   mutable std::vector<std::string> pending_;

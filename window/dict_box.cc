@@ -454,7 +454,7 @@ void TDictBox::OfferSearchResults() {
   }
   offer.Synonyms = Synonyms->Count() > 0;
   OfferViews(offer, SynonymsItem::FollowsList);
-  AllTabs.Assign(ViewTabs->Tabs());
+  AllTabs.Assign(offered_tabs_);  // the tabs just given to ViewTabs
   // A search that found nothing leaves the Words menu disabled, also after one that did.
   ViewMenu->SetEnabled(AllTabs.Count() > 0);
   ShowCurrentViewOrSynonyms(offer);
@@ -976,8 +976,8 @@ void TDictBox::DoHide() {
 // ---- helpers --------------------------------------------------------------------------------
 
 void TDictBox::OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item) {
-  std::vector<std::string> tabs;
-  tabs.reserve(kRelationCount + 1);
+  std::vector<std::string>& tabs = offered_tabs_;
+  tabs.clear();
   for (int r = 0; r < kRelationCount; ++r) {
     const bool has = offer.Relations[static_cast<std::size_t>(r)];
     ViewMenu->Item(r).SetVisible(has);

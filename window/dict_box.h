@@ -271,6 +271,8 @@ class TDictBox {
   // The words of the senses read so far, in reading order, as AllSynonyms takes them: views of
   // the words that Senses holds, so that each is copied once, into the sorted list.
   std::vector<std::string_view> sense_words_;
+  // The captions that OfferViews last gave ViewTabs (its room is kept from one offer to the next).
+  std::vector<std::string> offered_tabs_;
   TDatItem related_words_;  // the words of a related sense that HypernymWord reads
   bool destroyed_ = false;
 };

@@ -74,6 +74,10 @@ TEST(ExpandTextTest, MappedKindsAsTheirMappingByHand) {
       const std::string expected =
           kind == TextKind::Plain ? ExpandText(source) : MappedByHand(source, kind);
       ASSERT_EQ(out.substr(0, n), expected) << static_cast<int>(kind);
+      // The text before the first NUL alone, as the reader of a record gives it.
+      const std::size_t m =
+          ExpandRunTo(std::string_view(source).substr(0, source.find('\0')), out.data(), kind);
+      ASSERT_EQ(out.substr(0, m), expected) << static_cast<int>(kind);
     }
   }
 }
