@@ -118,7 +118,11 @@ void SetWords(std::string_view words, TDatItem& item) {
     if (stop == std::string_view::npos) stop = words.size();
     const std::string_view word = words.substr(begin, stop - begin);
     if (word_count < item.Words.size()) {
-      item.Words[word_count].assign(word);
+      // Emptied and appended to rather than assigned: the text of a record is never the
+      // string's own, and appending has no overlap to allow for.
+      std::string& held = item.Words[word_count];
+      held.clear();
+      held.append(word);
     } else {
       item.Words.emplace_back(word);
     }
@@ -203,7 +207,8 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
             : gloss.size() * kMaxExpansion <= kMaxRecordSize ? gloss.size() : ExpandedLength(gloss);
   if (gloss_size > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
   if (item && whole) {
-    item->Gloss.assign(text, gloss_size);
+    item->Gloss.clear();  // appended to, as the words are
+    item->Gloss.append(text, gloss_size);
   } else if (item) {
     item->Gloss.clear();
   }

@@ -188,13 +188,19 @@ void StringList::AddStrings(const std::vector<std::string>& items) {
 }
 
 void StringList::Assign(const std::vector<std::string>& items) {
-  // items may be our own Items(); copy before clearing.
-  std::vector<std::string> copy = items;
-  Clear();
+  // The list's own entries (its Items()) read as the list would after taking them anew, and
+  // entries taken in since are given up, as for any other assignment.
+  if (&items == &items_) {
+    pending_.clear();
+    return;
+  }
+  // The entries are copied into the strings the list holds, keeping their room.
   if (sorted_) {
-    pending_ = std::move(copy);
+    items_.clear();
+    pending_.assign(items.begin(), items.end());
   } else {
-    items_ = std::move(copy);
+    pending_.clear();
+    items_.assign(items.begin(), items.end());
   }
 }
 
