@@ -90,7 +90,7 @@ void CheckListOperations(std::string_view list, std::string_view key,
   }
 
   for (std::size_t pos : positions) {
-    const std::string value = EntryValue(list, pos);
+    const std::string value(EntryValue(list, pos));
     const std::string entry_key = EntryKey(list, pos);
     if (value.size() > kMaxEntryLength || entry_key.size() > kMaxEntryLength)
       Fail("an entry reads past 70 characters", key);

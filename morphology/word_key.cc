@@ -1,15 +1,59 @@
 #include "morphology/word_key.h"
 
+#include <array>
+#include <cstdint>
+
 namespace tavimor {
 
-std::string WordKey(std::string_view word) {
-  std::string key;
-  key.reserve(word.size());
-  for (char c : word) {
-    if (c == ' ' || c == '\'' || c == '-' || c == '_') continue;
-    key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+namespace {
+
+// For every byte, what a key makes of it: the byte upper-cased, and whether the key keeps it.
+struct KeyBytes {
+  std::array<char, 256> Upper{};
+  std::array<std::uint8_t, 256> Kept{};
+};
+
+constexpr KeyBytes MakeKeyBytes() {
+  KeyBytes t;
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    t.Upper[static_cast<std::size_t>(b)] =
+        c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    t.Kept[static_cast<std::size_t>(b)] = c == ' ' || c == '\'' || c == '-' || c == '_' ? 0 : 1;
   }
+  return t;
+}
+
+constexpr KeyBytes kKeyBytes = MakeKeyBytes();
+
+// Writes the key of word to out, which holds at least word.size() bytes; returns its length.
+// Every byte is written where the key has got to, and a dropped one is overwritten by the next.
+std::size_t WriteKey(std::string_view word, char* out) {
+  std::size_t n = 0;
+  for (const char c : word) {
+    const auto b = static_cast<unsigned char>(c);
+    out[n] = kKeyBytes.Upper[b];
+    n += kKeyBytes.Kept[b];
+  }
+  return n;
+}
+
+}  // namespace
+
+std::string WordKey(std::string_view word) {
+  std::string key(word.size(), '\0');
+  key.resize(WriteKey(word, key.data()));
   return key;
+}
+
+KeyForm::KeyForm(std::string_view word) {
+  if (word.size() <= kInlineSize) {
+    size_ = WriteKey(word, inline_);
+    return;
+  }
+  long_ = WordKey(word);
+  data_ = long_.data();
+  size_ = long_.size();
 }
 
 bool HasKey(std::string_view word, std::string_view key) {

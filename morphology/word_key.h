@@ -23,6 +23,25 @@ inline bool IsSearchableKey(std::string_view key) {
 // Drops blanks, apostrophes, hyphens and underscores and upper-cases the ASCII letters;
 // every other byte stays as it is, in place.
 std::string WordKey(std::string_view word);
+
+// WordKey(word) held where it is made: in the object itself for a word of ordinary length, so
+// that the morphology, which keys every word it inflects, allocates nothing for it.
+class KeyForm {
+ public:
+  explicit KeyForm(std::string_view word);
+  KeyForm(const KeyForm&) = delete;
+  KeyForm& operator=(const KeyForm&) = delete;
+
+  std::string_view View() const { return {data_, size_}; }
+
+ private:
+  static constexpr std::size_t kInlineSize = 64;
+  char inline_[kInlineSize];
+  std::string long_;  // the key of a longer word
+  const char* data_ = inline_;
+  std::size_t size_ = 0;
+};
+
 // Whether WordKey(word) equals key, without making the key (the window compares every word of
 // every sense it shows with the key of the headword).
 bool HasKey(std::string_view word, std::string_view key);

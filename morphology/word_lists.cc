@@ -119,8 +119,34 @@ std::uint32_t HashOf(std::string_view text) {  // FNV-1a
   return h;
 }
 
+bool HoldsSeparator(std::string_view s) {
+  for (char c : s)
+    if (c == '\t' || c == ';') return true;
+  return false;
+}
+
+// A key as the key index looks it up: its hash, and whether it holds a ";" or TAB (no key of
+// an index does), from one pass over it that notes only whether it holds a byte as low as
+// those (keys are letters: they seldom hold one).
+struct KeyQuestion {
+  std::uint32_t Hash;
+  bool HoldsSeparator;
+};
+
+KeyQuestion AskFor(std::string_view key) {
+  std::uint32_t h = 2166136261u;  // as HashOf
+  unsigned low = 0;
+  for (const char c : key) {
+    const auto b = static_cast<unsigned char>(c);
+    h = (h ^ b) * 16777619u;
+    low |= static_cast<unsigned>(b <= ';');
+  }
+  return {h, low != 0 && HoldsSeparator(key)};
+}
+
 struct Indexes {
   const WordLists* Lists = nullptr;       // the installed lists these indexes describe
+  std::array<std::string_view, 3> Installed;  // Lists->Lists, at hand for every question
   // Each list up to its first NUL once Cut says so: the cut is made when the list is first
   // read, so that a program that never reads a list (a look-up of a base form) never reads
   // it through to find its NUL.
@@ -146,6 +172,7 @@ void ResetIndexes(const WordLists& lists) {
   x = Indexes{};
   x.Lists = &lists;
   for (std::size_t i = 0; i < 3; ++i) {
+    x.Installed[i] = lists.Lists[i];
     x.Texts[i] = lists.Lists[i];
     x.Cut[i] = lists.CutAtNul;
   }
@@ -174,27 +201,32 @@ std::string_view InstalledStems() {
   return x.StemText;
 }
 
-// Which installed list the text is (0..2), or -1 for any other text.
-int InstalledList(std::string_view list) {
+// A list as the operations read it: which installed list it is (0..2, or -1 for any other
+// text), and its text up to its first NUL, found without a scan for an installed list.
+struct ListText {
+  int Installed;
+  std::string_view Text;
+};
+
+ListText Resolve(std::string_view list) {
   const Indexes& x = ActiveIndexes();
-  if (x.Lists == nullptr) return -1;
-  for (int i = 0; i < 3; ++i) {
-    const std::string_view installed = x.Lists->Lists[i];
-    if (list.data() == installed.data() && list.size() == installed.size()) return i;
+  if (x.Lists != nullptr) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (list.data() == x.Installed[i].data() && list.size() == x.Installed[i].size())
+        return {static_cast<int>(i), InstalledText(static_cast<int>(i))};
+    }
   }
-  return -1;
+  return {-1, Text(list)};
 }
 
-// The text of a list up to its first NUL, without a scan for an installed list.
-std::string_view TextOf(std::string_view list) {
-  const int i = InstalledList(list);
-  return i < 0 ? Text(list) : InstalledText(i);
-}
+std::string_view TextOf(std::string_view list) { return Resolve(list).Text; }
 
-bool HoldsSeparator(std::string_view s) {
-  for (char c : s)
-    if (c == '\t' || c == ';') return true;
-  return false;
+// Equality of two short texts, compared here rather than by a library call.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 // The order of the key index: byte by byte as unsigned values, a prefix first (the order of
@@ -342,6 +374,23 @@ std::size_t FindSorted(std::string_view text, std::string_view key, std::size_t 
   return kNoEntry;
 }
 
+// FindEntry through the key index of text: the pattern ";" + key + TAB found at or after
+// start is an entry at or after start + 1 whose text up to its first TAB is the key.
+std::size_t FindIndexed(const KeyIndex& index, std::string_view text, std::string_view key,
+                        std::uint32_t hash, std::size_t start) {
+  const auto& entries = index.Entries;
+  auto key_of = [text](const KeyEntry& e) { return text.substr(e.Start, e.Length); };
+  for (std::size_t h = hash & index.Mask; index.Table[h] != 0; h = (h + 1) & index.Mask) {
+    auto at = entries.begin() + (index.Table[h] - 1);
+    if (!SameText(key_of(*at), key)) continue;
+    // The first entry of the key; the others follow it, in ascending position.
+    while (at->Start <= start)
+      if (++at == entries.end() || !SameText(key_of(*at), key)) return kNoEntry;
+    return at->Start;
+  }
+  return kNoEntry;
+}
+
 }  // namespace
 
 std::shared_ptr<WordLists> WordLists::FromTexts(std::array<std::string, 3> lists,
@@ -368,25 +417,15 @@ void InstallWordLists(std::shared_ptr<const WordLists> lists) {
 }
 
 std::size_t FindEntry(std::string_view list, std::string_view key, std::size_t start) {
-  std::string_view text = TextOf(list);
+  const auto [installed, text] = Resolve(list);
   if (start >= text.size()) return kNoEntry;
-  if (const int i = InstalledList(list); i >= 0 && !HoldsSeparator(key)) {
-    if (const KeyIndex* index = KeysOf(i)) {
-      // The pattern ";" + key + TAB found at or after start is an entry at or after start + 1
-      // whose text up to its first TAB is the key.
-      const auto& entries = index->Entries;
-      auto key_of = [text](const KeyEntry& e) { return text.substr(e.Start, e.Length); };
-      for (std::size_t h = HashOf(key) & index->Mask; index->Table[h] != 0;
-           h = (h + 1) & index->Mask) {
-        auto at = entries.begin() + (index->Table[h] - 1);
-        if (key_of(*at) != key) continue;
-        for (; at != entries.end() && key_of(*at) == key; ++at)
-          if (at->Start > start) return at->Start;
-        return kNoEntry;
-      }
-      return kNoEntry;
+  if (installed >= 0) {
+    const KeyQuestion question = AskFor(key);
+    if (!question.HoldsSeparator) {
+      if (const KeyIndex* index = KeysOf(installed))
+        return FindIndexed(*index, text, key, question.Hash, start);
+      if (ActiveWordLists().SortedByKey) return FindSorted(text, key, start);
     }
-    if (ActiveWordLists().SortedByKey) return FindSorted(text, key, start);
   }
   std::string pattern;
   pattern.reserve(key.size() + 2);
@@ -398,9 +437,9 @@ std::size_t FindEntry(std::string_view list, std::string_view key, std::size_t s
 }
 
 std::size_t FindEntryByValue(std::string_view list, std::string_view word) {
-  std::string_view text = TextOf(list);
-  if (const int i = InstalledList(list); i >= 0 && !HoldsSeparator(word)) {
-    if (const ValueIndex* index = ValuesOf(i)) {
+  const auto [installed, text] = Resolve(list);
+  if (installed >= 0 && !HoldsSeparator(word)) {
+    if (const ValueIndex* index = ValuesOf(installed)) {
       const std::uint32_t hash = HashOf(word);
       const auto& entries = index->Entries;
       auto at = std::lower_bound(entries.begin(), entries.end(), hash,
@@ -423,14 +462,14 @@ std::size_t FindEntryByValue(std::string_view list, std::string_view word) {
   return StartIn(text, at);
 }
 
-std::string EntryValue(std::string_view list, std::size_t pos) {
+std::string_view EntryValue(std::string_view list, std::size_t pos) {
   std::string_view text = TextOf(list);
   if (pos >= text.size()) return {};
   std::string_view piece = text.substr(pos, kMaxEntryLength);
   piece = piece.substr(0, piece.find(';'));
   std::size_t tab = piece.find('\t');
   if (tab == std::string_view::npos) return {};  // damaged entry: no value
-  return std::string(piece.substr(tab + 1));
+  return piece.substr(tab + 1);
 }
 
 std::string EntryKey(std::string_view list, std::size_t pos) {

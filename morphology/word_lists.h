@@ -62,8 +62,9 @@ inline constexpr std::size_t kNoEntry = std::string::npos;
 std::size_t FindEntry(std::string_view list, std::string_view key, std::size_t start = 0);
 // Position of the first entry whose value equals word (a single word in key form), or kNoEntry.
 std::size_t FindEntryByValue(std::string_view list, std::string_view word);
-// The value of the entry at pos, upper case as stored.
-std::string EntryValue(std::string_view list, std::size_t pos);
+// The value of the entry at pos, upper case as stored: a view into list (at most
+// kMaxEntryLength characters), empty for a damaged entry or a position outside the text.
+std::string_view EntryValue(std::string_view list, std::size_t pos);
 // The key of the entry that holds pos, and its start.
 std::string EntryKey(std::string_view list, std::size_t pos);
 std::size_t EntryStart(std::string_view list, std::size_t pos);

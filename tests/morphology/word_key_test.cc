@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "morphology/word_key.h"
 
@@ -33,6 +34,19 @@ TEST(WordKeyTest, HasKeyComparesWithTheKeyForm) {
                               "WALK", "WALKEDS", "ICECREAM", "icecream", "\xE9T\xE9", "ICE CREAM"};
   for (const std::string& w : words)
     for (const std::string& k : keys) EXPECT_EQ(HasKey(w, k), WordKey(w) == k) << w << " / " << k;
+}
+
+TEST(WordKeyTest, KeyFormHoldsTheKeyOfShortAndLongWords) {
+  // Around the length it holds in place, and far beyond it.
+  std::vector<std::string> words = {"", "walked", "rock 'n' roll", std::string(100000, 'b')};
+  for (std::size_t n : {63u, 64u, 65u, 66u}) {
+    std::string word(n, 'x');
+    word[n / 2] = '-';
+    word[1] = 'Q';
+    words.push_back(word);
+    words.push_back(std::string(n, 'e'));
+  }
+  for (const std::string& w : words) EXPECT_EQ(KeyForm(w).View(), WordKey(w)) << w.size();
 }
 
 TEST(WordKeyTest, CaseMappingIsAsciiOnly) {

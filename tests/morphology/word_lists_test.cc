@@ -62,7 +62,7 @@ TEST(WordListOps, WalkReturnsEveryEntryOfOneKeyInOrder) {
                                      {"ERGO", "X"}});
   std::vector<std::string> values;
   for (std::size_t e = FindEntry(list, "GO"); e != kNoEntry; e = FindEntry(list, "GO", e + 1))
-    values.push_back(EntryValue(list, e));
+    values.emplace_back(EntryValue(list, e));
   EXPECT_EQ(values, (std::vector<std::string>{"WENT", "GONE", "GOES", "GOING"}));
 }
 
