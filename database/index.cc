@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -26,6 +27,10 @@ constexpr int kMaxLookupsPerSearch = 512;
 // Buckets kept during one open search; a search touches a handful of prefixes, so the cache
 // never evicts in practice (the bound only limits memory for a damaged index).
 constexpr std::size_t kMaxCachedBuckets = 32;
+// Room of the buckets of searches before kept for the next (a search reads one to three
+// buckets), made in sizes of powers of two from kLeastRoom on.
+constexpr std::size_t kSpareRooms = 4;
+constexpr std::uint32_t kLeastRoom = 4096;
 
 int CountOf(std::string_view text, char c) {
   return static_cast<int>(std::count(text.begin(), text.end(), c));
@@ -318,6 +323,11 @@ void TIndex::OpenIndexFrom(std::unique_ptr<FileStream> stream) {
 
 void TIndex::CloseIndex() {
   stream_.reset();
+  for (CachedBucket& cached : bucket_cache_) {
+    // Room that a lookup still holds stays with it.
+    if (cached.Bytes.use_count() != 1 || spare_room_.size() >= kSpareRooms) continue;
+    spare_room_.push_back({std::const_pointer_cast<char[]>(std::move(cached.Bytes)), cached.Room});
+  }
   bucket_cache_.clear();
 }
 
@@ -329,12 +339,25 @@ TIndex::CachedBucket TIndex::FetchBucket(std::uint32_t start, std::uint32_t leng
   for (const CachedBucket& cached : bucket_cache_)
     if (cached.Start == start && cached.Length == length) return cached;
   if (!stream_) throw StreamReadError("The index file " + IndexPath() + " is not open");
-  // Filled by the read alone (a bucket may be tens of kilobytes), in one allocation.
-  std::shared_ptr<char[]> bytes = std::make_shared_for_overwrite<char[]>(length);
+  // Filled by the read alone (a bucket may be tens of kilobytes): into the smallest spare room
+  // that holds it, or into room made for it, in one allocation, of a size that later buckets
+  // are likely to fit in.
+  SpareRoom room;
+  auto fitting = spare_room_.end();
+  for (auto it = spare_room_.begin(); it != spare_room_.end(); ++it)
+    if (it->Room >= length && (fitting == spare_room_.end() || it->Room < fitting->Room))
+      fitting = it;
+  if (fitting != spare_room_.end()) {
+    room = std::move(*fitting);
+    spare_room_.erase(fitting);
+  } else {
+    room.Room = std::max<std::uint32_t>(std::bit_ceil(length), kLeastRoom);
+    room.Bytes = std::make_shared_for_overwrite<char[]>(room.Room);
+  }
   stream_->Seek(start);
-  stream_->ReadExact(bytes.get(), length);
+  stream_->ReadExact(room.Bytes.get(), length);
   ++bucket_reads_;
-  CachedBucket fetched{start, length, std::move(bytes)};
+  CachedBucket fetched{start, length, std::move(room.Bytes), room.Room};
   if (bucket_cache_.size() >= kMaxCachedBuckets) bucket_cache_.erase(bucket_cache_.begin());
   bucket_cache_.push_back(fetched);
   return fetched;

@@ -110,7 +110,13 @@ class TIndex {
     std::uint32_t Start = 0;
     std::uint32_t Length = 0;
     std::shared_ptr<const char[]> Bytes;
+    std::uint32_t Room = 0;  // the bytes made for it, at least Length
     std::string_view View() const { return {Bytes.get(), Length}; }
+  };
+  // Room that a bucket read before has left, for the reads of the next search.
+  struct SpareRoom {
+    std::shared_ptr<char[]> Bytes;
+    std::uint32_t Room = 0;
   };
 
   bool Lookup(std::string_view word, LookupResult& result,
@@ -141,6 +147,9 @@ class TIndex {
   std::shared_ptr<const void> storage_;      // the mapped file, or the table read from it
   std::unique_ptr<FileStream> stream_;       // open between OpenIndex and CloseIndex only
   std::vector<CachedBucket> bucket_cache_;   // buckets read during the open search
+  // The room of the buckets of searches before, which no lookup holds any more: a search
+  // reads its buckets into it rather than into room made anew.
+  std::vector<SpareRoom> spare_room_;
   std::uint64_t bucket_reads_ = 0;
   std::shared_ptr<const WordLists> lists_;   // the lists this index loaded and installed
 };

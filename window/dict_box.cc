@@ -234,8 +234,13 @@ void TDictBox::DoStuff() {
     const auto updating = UpdatingScope(Updating);
     ResetViewForSearch();
 
-    std::string text;  // grows as needed: a long definition text is never cut
+    // Grows as needed: a long definition text is never cut. It takes the room that the
+    // search before left (a search within this one finds none and makes its own).
+    std::string text;
+    text.swap(text_room_);
+    text.clear();
     text.reserve(4096);
+    const ui::ScopeExit keep_room([&] { text_room_.swap(text); });
     // The lookup expects the word followed by one character that it drops.
     const std::string lookup_word = SearchWord + " ";
     index.OpenIndex();

@@ -273,6 +273,8 @@ class TDictBox {
   std::vector<std::string_view> sense_words_;
   // The captions that OfferViews last gave ViewTabs (its room is kept from one offer to the next).
   std::vector<std::string> offered_tabs_;
+  // The room of the definition text of the last search, for the next.
+  std::string text_room_;
   TDatItem related_words_;  // the words of a related sense that HypernymWord reads
   bool destroyed_ = false;
 };
