@@ -143,7 +143,8 @@ void CarryCaseOf(std::string_view word, std::string& out, std::size_t at) {
 void PutListed(std::string& out, std::string_view word, std::string_view value,
                bool keep_case) {
   const std::size_t at = out.size();
-  for (char c : value) out += Lower(c);
+  out += value;
+  for (std::size_t i = at; i < out.size(); ++i) out[i] = Lower(out[i]);
   const bool word_has_separator = std::any_of(word.begin(), word.end(), IsSeparator);
   const bool word_has_upper = std::any_of(word.begin(), word.end(), IsUpperLetter);
   // Most words are plain lower-case words: nothing to carry over.
@@ -419,14 +420,15 @@ void InflectWordList(std::vector<std::string>& words, InflectionKind kind) {
   // Callers never pass Base; for it, and for any byte outside 1..6, the words are left as
   // they are (their base forms) rather than all dropped.
   if (kind == Base || kind > Superlative) return;
-  // Each form is written into one buffer and traded with the word's string; words without a
-  // form close up.
+  // Each form is written into one buffer and copied into the room of a word's string (which
+  // a caller that keeps its lists from one search to the next keeps too); words without a form
+  // close up.
   std::string form;
   std::size_t kept = 0;
-  for (std::string& word : words) {
+  for (const std::string& word : words) {
     form.clear();
     if (!PutForm(form, word, kind) || form.empty()) continue;
-    words[kept++].swap(form);
+    words[kept++].assign(form);
   }
   words.resize(kept);
 }

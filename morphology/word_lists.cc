@@ -105,13 +105,17 @@ struct ValueIndex {
   std::vector<ValueEntry> Entries;
 };
 
-// The items of ErEstStems (each text before a ";"), every one reversed, sorted: a stem is
-// listed when some item ends with it, that is when a reversed item begins with the reversed
-// stem.
+// The endings of the items of ErEstStems (each text before a ";"): a stem is listed when some
+// item ends with it, that is when it is one of those endings. Each distinct ending of up to
+// kMaxEntryLength bytes is kept once, as its position in the stem text (the low 24 bits) and
+// its length (the high 8), by open addressing on HashOf; 0 marks a free slot. The size of the
+// table is a power of two, at least twice the number of endings.
 struct StemIndex {
-  std::string Reversed;                   // the reversed items back to back
-  std::vector<std::string_view> Items;    // into Reversed, sorted
+  std::vector<std::uint32_t> Table;
+  std::size_t Mask = 0;
 };
+constexpr std::size_t kMaxStemTextForIndex = std::size_t{1} << 24;
+static_assert(kMaxEntryLength < 256);
 
 std::uint32_t HashOf(std::string_view text) {  // FNV-1a
   std::uint32_t h = 2166136261u;
@@ -181,8 +185,7 @@ void ResetIndexes(const WordLists& lists) {
 }
 
 // The text of installed list i up to its first NUL.
-std::string_view InstalledText(int i) {
-  Indexes& x = ActiveIndexes();
+std::string_view InstalledText(Indexes& x, int i) {
   const auto k = static_cast<std::size_t>(i);
   if (!x.Cut[k]) {
     x.Texts[k] = Text(x.Texts[k]);
@@ -208,18 +211,17 @@ struct ListText {
   std::string_view Text;
 };
 
-ListText Resolve(std::string_view list) {
-  const Indexes& x = ActiveIndexes();
+ListText Resolve(Indexes& x, std::string_view list) {
   if (x.Lists != nullptr) {
     for (std::size_t i = 0; i < 3; ++i) {
       if (list.data() == x.Installed[i].data() && list.size() == x.Installed[i].size())
-        return {static_cast<int>(i), InstalledText(static_cast<int>(i))};
+        return {static_cast<int>(i), InstalledText(x, static_cast<int>(i))};
     }
   }
   return {-1, Text(list)};
 }
 
-std::string_view TextOf(std::string_view list) { return Resolve(list).Text; }
+std::string_view TextOf(std::string_view list) { return Resolve(ActiveIndexes(), list).Text; }
 
 // Equality of two short texts, compared here rather than by a library call.
 bool SameText(std::string_view a, std::string_view b) {
@@ -239,13 +241,12 @@ bool KeyLess(std::string_view a, std::string_view b) {
 }
 
 // The key index of list i, or nullptr while its questions are still answered by scans.
-const KeyIndex* KeysOf(int i) {
-  Indexes& x = ActiveIndexes();
+const KeyIndex* KeysOf(Indexes& x, int i) {
   std::unique_ptr<KeyIndex>& slot = x.Keys[static_cast<std::size_t>(i)];
   if (slot) return slot.get();
   const int before_index = x.Lists->SortedByKey ? kSortedSearches : kKeyScans;
   if (++x.KeyQuestions[static_cast<std::size_t>(i)] <= before_index) return nullptr;
-  const std::string_view text = InstalledText(i);
+  const std::string_view text = InstalledText(x, i);
   auto index = std::make_unique<KeyIndex>();
   index->Entries.reserve(text.size() / 12);
   // An entry begins after each ";", and its key ends at its first TAB unless a ";" comes
@@ -286,12 +287,11 @@ const KeyIndex* KeysOf(int i) {
 }
 
 // The value index of list i, or nullptr while its questions are still answered by scans.
-const ValueIndex* ValuesOf(int i) {
-  Indexes& x = ActiveIndexes();
+const ValueIndex* ValuesOf(Indexes& x, int i) {
   std::unique_ptr<ValueIndex>& slot = x.Values[static_cast<std::size_t>(i)];
   if (slot) return slot.get();
   if (++x.ValueQuestions[static_cast<std::size_t>(i)] <= kValueScans) return nullptr;
-  const std::string_view text = InstalledText(i);
+  const std::string_view text = InstalledText(x, i);
   auto index = std::make_unique<ValueIndex>();
   index->Entries.reserve(text.size() / 12);
   // Entry by entry (each runs to its ";", the first one from the start of the text): a value
@@ -317,25 +317,39 @@ const ValueIndex* ValuesOf(int i) {
   return slot.get();
 }
 
-// The stem index, or nullptr while its questions are still answered by scans.
+// The stem index, or nullptr while its questions are still answered by scans (and for a stem
+// text too long for the positions the index keeps).
 const StemIndex* StemsOf() {
   Indexes& x = ActiveIndexes();
   if (x.Stems) return x.Stems.get();
-  if (++x.StemQuestions <= kStemScans) return nullptr;
   const std::string_view text = InstalledStems();
-  auto index = std::make_unique<StemIndex>();
-  index->Reversed.reserve(text.size());
-  std::vector<std::pair<std::size_t, std::size_t>> spans;  // into Reversed
+  if (text.size() >= kMaxStemTextForIndex || ++x.StemQuestions <= kStemScans) return nullptr;
+  auto ending_of = [text](std::uint32_t e) { return text.substr(e & 0xFFFFFF, e >> 24); };
+  std::vector<std::uint32_t> endings;
   std::size_t begin = 0;
   for (std::size_t semi = text.find(';'); semi != std::string_view::npos;
        begin = semi + 1, semi = text.find(';', begin)) {
-    spans.emplace_back(index->Reversed.size(), semi - begin);
-    for (std::size_t k = semi; k > begin; --k) index->Reversed += text[k - 1];
+    for (std::size_t n = 1; n <= std::min(semi - begin, kMaxEntryLength); ++n)
+      endings.push_back(static_cast<std::uint32_t>(semi - n) | static_cast<std::uint32_t>(n) << 24);
   }
-  index->Items.reserve(spans.size());
-  for (const auto& [at, length] : spans)
-    index->Items.emplace_back(std::string_view(index->Reversed).substr(at, length));
-  std::sort(index->Items.begin(), index->Items.end(), KeyLess);
+  std::sort(endings.begin(), endings.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return KeyLess(ending_of(a), ending_of(b));
+  });
+  endings.erase(std::unique(endings.begin(), endings.end(),
+                            [&](std::uint32_t a, std::uint32_t b) {
+                              return ending_of(a) == ending_of(b);
+                            }),
+                endings.end());
+  auto index = std::make_unique<StemIndex>();
+  std::size_t size = 16;
+  while (size < 2 * endings.size()) size *= 2;
+  index->Table.assign(size, 0);
+  index->Mask = size - 1;
+  for (const std::uint32_t e : endings) {
+    std::size_t h = HashOf(ending_of(e)) & index->Mask;
+    while (index->Table[h] != 0) h = (h + 1) & index->Mask;
+    index->Table[h] = e;
+  }
   x.Stems = std::move(index);
   return x.Stems.get();
 }
@@ -417,14 +431,15 @@ void InstallWordLists(std::shared_ptr<const WordLists> lists) {
 }
 
 std::size_t FindEntry(std::string_view list, std::string_view key, std::size_t start) {
-  const auto [installed, text] = Resolve(list);
+  Indexes& x = ActiveIndexes();
+  const auto [installed, text] = Resolve(x, list);
   if (start >= text.size()) return kNoEntry;
   if (installed >= 0) {
     const KeyQuestion question = AskFor(key);
     if (!question.HoldsSeparator) {
-      if (const KeyIndex* index = KeysOf(installed))
+      if (const KeyIndex* index = KeysOf(x, installed))
         return FindIndexed(*index, text, key, question.Hash, start);
-      if (ActiveWordLists().SortedByKey) return FindSorted(text, key, start);
+      if (x.Lists->SortedByKey) return FindSorted(text, key, start);
     }
   }
   std::string pattern;
@@ -437,9 +452,10 @@ std::size_t FindEntry(std::string_view list, std::string_view key, std::size_t s
 }
 
 std::size_t FindEntryByValue(std::string_view list, std::string_view word) {
-  const auto [installed, text] = Resolve(list);
+  Indexes& x = ActiveIndexes();
+  const auto [installed, text] = Resolve(x, list);
   if (installed >= 0 && !HoldsSeparator(word)) {
-    if (const ValueIndex* index = ValuesOf(installed)) {
+    if (const ValueIndex* index = ValuesOf(x, installed)) {
       const std::uint32_t hash = HashOf(word);
       const auto& entries = index->Entries;
       auto at = std::lower_bound(entries.begin(), entries.end(), hash,
@@ -505,12 +521,13 @@ bool HasErEstStem(std::string_view stem) {
   if (stem.empty()) return false;
   if (stem.find(';') == std::string_view::npos && stem.size() <= kMaxEntryLength) {
     if (const StemIndex* index = StemsOf()) {
-      char reversed[kMaxEntryLength];
-      for (std::size_t k = 0; k < stem.size(); ++k) reversed[k] = stem[stem.size() - 1 - k];
-      const std::string_view probe(reversed, stem.size());
-      // The first reversed item not before the probe begins with it when any item does.
-      const auto at = std::lower_bound(index->Items.begin(), index->Items.end(), probe, KeyLess);
-      return at != index->Items.end() && at->substr(0, probe.size()) == probe;
+      const std::string_view text = InstalledStems();
+      for (std::size_t h = HashOf(stem) & index->Mask; index->Table[h] != 0;
+           h = (h + 1) & index->Mask) {
+        const std::uint32_t e = index->Table[h];
+        if (SameText(text.substr(e & 0xFFFFFF, e >> 24), stem)) return true;
+      }
+      return false;
     }
   }
   return HasErEstStemIn(InstalledStems(), stem);
