@@ -171,7 +171,7 @@ scenario() {
   watch_shots &
   local watcher=$!
   local status=0
-  (cd "$dir" && timeout 300 wine tavimor-testhost.exe "$@") >"$log" 2>&1 || status=$?
+  (cd "$dir" && timeout 660 wine tavimor-testhost.exe "$@") >"$log" 2>&1 || status=$?
   kill "$watcher" 2>/dev/null || true
   wait "$watcher" 2>/dev/null || true
   timeout 30 wineserver -w || true
@@ -302,12 +302,12 @@ scenario "$run" load-pattern load-pattern --rounds 100
 # third holds the data file open for reading.
 reset_settings
 rm -f "$run/hold.stop"
-(cd "$run" && timeout 300 wine tavimor-testhost.exe hold --file TAVIMOR.DAT --until hold.stop) \
+(cd "$run" && timeout 660 wine tavimor-testhost.exe hold --file TAVIMOR.DAT --until hold.stop) \
   >"$logs/hold.log" 2>&1 &
 holder=$!
 searchers=()
 for n in 1 2; do
-  (cd "$run" && timeout 300 wine tavimor-testhost.exe search-loop --rounds 150) \
+  (cd "$run" && timeout 660 wine tavimor-testhost.exe search-loop --rounds 150) \
     >"$logs/search-loop-$n.log" 2>&1 &
   searchers+=($!)
 done

@@ -1454,14 +1454,15 @@ DWORD WINAPI DriverThread(void*) {
 
 // Ends a run that hangs, naming what the main thread shows. The limit is for a hang, not for
 // speed: the longest scenarios (a hundred rounds of load, show and free; two processes
-// searching against a third holding the data file) took 70 to 95 seconds on a loaded machine
-// and must not be cut off there.
+// searching against a third holding the data file) took 70 to 95 seconds on a loaded machine,
+// and the second up to 225 seconds on an idle one on another day, about 1.5 seconds a round
+// of the test's own typing and waiting, and must not be cut off there.
 HANDLE watchdog_started = nullptr;
 
 DWORD WINAPI Watchdog(void*) {
   ThreadWindows();
   SetEvent(watchdog_started);
-  Sleep(240000);
+  Sleep(600000);
   Say("FAIL timeout: the scenario did not finish; windows of the main thread:\n");
   for (HWND hwnd : ThreadWindows())
     if (IsWindowVisible(hwnd))
