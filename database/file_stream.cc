@@ -165,25 +165,21 @@ class PosixFileStream final : public FileStream {
     }
   }
 
+  // Private and writable for this process alone (the index's tables), or shared and read-only.
   std::unique_ptr<MappedFile> Map() override {
-    if (size_ == 0 || size_ > SIZE_MAX) return nullptr;
-    void* address = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE, fd_, 0);
-    if (address == MAP_FAILED) return nullptr;
-    mapped_ = true;
-    return std::make_unique<PosixMappedFile>(address, size_);
+    return MapWith(PROT_READ | PROT_WRITE, MAP_PRIVATE);
   }
-
-  std::unique_ptr<MappedFile> MapForReading() override {
-    if (size_ == 0 || size_ > SIZE_MAX) return nullptr;
-    void* address =
-        ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_SHARED, fd_, 0);
-    if (address == MAP_FAILED) return nullptr;
-    mapped_ = true;
-    return std::make_unique<PosixMappedFile>(address, size_);
-  }
+  std::unique_ptr<MappedFile> MapForReading() override { return MapWith(PROT_READ, MAP_SHARED); }
 
  private:
+  std::unique_ptr<MappedFile> MapWith(int protection, int flags) {
+    if (size_ == 0 || size_ > SIZE_MAX) return nullptr;
+    void* address = ::mmap(nullptr, static_cast<std::size_t>(size_), protection, flags, fd_, 0);
+    if (address == MAP_FAILED) return nullptr;
+    mapped_ = true;
+    return std::make_unique<PosixMappedFile>(address, size_);
+  }
+
   int fd_;
   std::string path_;
   std::uint64_t size_;
