@@ -24,18 +24,31 @@ const std::array<unsigned char, 256>& FoldTable() {
   return table;
 }
 
-// The first eight bytes of s folded as Compare folds them, in a number that orders as they
-// do (the first byte highest, missing bytes as zero): two entries whose numbers differ compare
-// as their numbers do, and only equal numbers need Compare.
-std::uint64_t FoldedPrefix(std::string_view s) {
-  // The bytes are folded eight at once: a byte from 'a' to 'z' loses 0x20, as in FoldTable.
-  std::uint64_t bytes = 0;  // first byte lowest
-  // A copy of a fixed eight bytes is one load; most words have them.
-  if (s.size() >= 8) {
-    std::memcpy(&bytes, s.data(), 8);
-  } else {
-    std::memcpy(&bytes, s.data(), s.size());
+// Up to eight bytes from p (n of them), the first lowest, missing bytes as zero. Without a
+// copy of a variable length: a few fixed loads that overlap, since a sort takes this of every
+// entry and most words are short.
+std::uint64_t LoadUpTo8(const char* p, std::size_t n) {
+  std::uint64_t bytes = 0;
+  if (n >= 8) {
+    std::memcpy(&bytes, p, 8);
+  } else if (n >= 4) {
+    std::uint32_t first = 0, last = 0;  // bytes 0 to 3 and n - 4 to n - 1
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    bytes = first | (std::uint64_t{last} << (8 * (n - 4)));
+  } else if (n > 0) {
+    const auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+    bytes = byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
   }
+  return bytes;
+}
+
+// The first eight bytes of s folded as Compare folds them, in a number that orders as they
+// do (the first byte highest, missing bytes as zero).
+std::uint64_t FoldedPrefix(std::string_view s) {
+  // First byte lowest (the targets are little-endian).
+  std::uint64_t bytes = LoadUpTo8(s.data(), std::min<std::size_t>(s.size(), 8));
+  // The bytes are folded eight at once: a byte from 'a' to 'z' loses 0x20, as in FoldTable.
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHigh = 0x8080808080808080;
   const std::uint64_t low7 = bytes & ~kHigh;
@@ -51,6 +64,30 @@ std::uint64_t FoldedPrefix(std::string_view s) {
   for (int i = 0; i < 8; ++i) key = (key << 8) | ((bytes >> (8 * i)) & 0xFF);
   return key;
 #endif
+}
+
+// The sort key of the entry at position: its first eight bytes folded, then its length (capped
+// at kLongEntry) and its position in one number. Keys order as Compare orders their texts:
+// a missing byte reads as zero, below every byte of a longer text, and of two texts whose
+// eight bytes read the same the shorter comes first. Of two texts of eight bytes or fewer,
+// the same prefix and length mean the same text; only two longer texts with the same first
+// eight bytes need Compare, on the rest.
+constexpr std::size_t kPrefixBytes = 8;
+constexpr std::uint64_t kLongEntry = kPrefixBytes + 1;
+
+SortEntry KeyOf(std::string_view s, std::uint32_t position) {
+  const std::uint64_t length = std::min<std::uint64_t>(s.size(), kLongEntry);
+  return {FoldedPrefix(s), length << 32 | position};
+}
+
+std::uint64_t LengthOf(const SortEntry& e) { return e.Rest >> 32; }
+
+// Whether the texts of two long entries with the same prefix and length order as a before b;
+// equal texts order by position.
+bool LongTextBefore(const SortEntry& a, std::string_view text_a, const SortEntry& b,
+                    std::string_view text_b) {
+  const int c = StringList::Compare(text_a.substr(kPrefixBytes), text_b.substr(kPrefixBytes));
+  return c != 0 ? c < 0 : a.Rest < b.Rest;
 }
 
 std::string OutOfBounds(int index) {
@@ -107,27 +144,29 @@ void SortOnceIn(std::vector<Text>& items, std::vector<SortEntry>& order,
     return StringList::Compare(a, b) >= 0;
   };
   if (std::adjacent_find(items.begin(), items.end(), not_before) == items.end()) return;
-  // The entries' positions are sorted rather than the strings, which then move once each.
-  // Among entries equal but for case the earlier position comes first, and the first of them
-  // stays: what adding them one by one keeps.
-  // Each entry's folded prefix is taken once, and most comparisons need no more.
+  // The entries' keys are sorted rather than the strings, which then move once each. Each key
+  // is taken once, and most comparisons need no more. Among entries equal but for case the
+  // earlier position comes first, and the first of them stays: what adding them one by one
+  // keeps.
   order.resize(items.size());
   for (std::size_t i = 0; i < order.size(); ++i)
-    order[i] = {FoldedPrefix(items[i]), static_cast<std::uint32_t>(i)};
+    order[i] = KeyOf(items[i], static_cast<std::uint32_t>(i));
   std::sort(order.begin(), order.end(), [&items](const SortEntry& a, const SortEntry& b) {
     if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-    const int c = StringList::Compare(items[a.Position], items[b.Position]);
-    return c != 0 ? c < 0 : a.Position < b.Position;
+    if (LengthOf(a) != kLongEntry || LengthOf(b) != kLongEntry) return a.Rest < b.Rest;
+    return LongTextBefore(a, items[a.Position()], b, items[b.Position()]);
   });
   sorted.clear();
   sorted.reserve(items.size());
   const SortEntry* last = nullptr;
   for (const SortEntry& e : order) {
-    // Entries whose prefixes differ are never equal; the kept one was moved already.
-    if (last != nullptr && last->Prefix == e.Prefix &&
-        StringList::Compare(sorted.back(), items[e.Position]) == 0)
+    // Equal entries lie together; the kept one was moved already, its key was not.
+    if (last != nullptr && last->Prefix == e.Prefix && LengthOf(*last) == LengthOf(e) &&
+        (LengthOf(e) != kLongEntry ||
+         StringList::Compare(std::string_view(sorted.back()).substr(kPrefixBytes),
+                             std::string_view(items[e.Position()]).substr(kPrefixBytes)) == 0))
       continue;
-    sorted.push_back(std::move(items[e.Position]));
+    sorted.push_back(std::move(items[e.Position()]));
     last = &e;
   }
   items.swap(sorted);

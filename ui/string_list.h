@@ -13,11 +13,12 @@
 
 namespace ui {
 
-// An entry of a sort of a sorted list: the first bytes of its text folded into a number, and
-// its position.
+// An entry of a sort of a sorted list: the first bytes of its text folded into a number, then
+// its length (capped) in the high half of Rest and its position in the low half.
 struct SortEntry {
   std::uint64_t Prefix;
-  std::uint32_t Position;
+  std::uint64_t Rest;
+  std::uint32_t Position() const { return static_cast<std::uint32_t>(Rest); }
 };
 
 class StringList {

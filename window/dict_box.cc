@@ -31,6 +31,7 @@ constexpr const char* kCrLf = "\r\n";
 constexpr std::size_t kMaxShortString = 255;  // length-prefixed strings
 constexpr std::size_t kMaxErrorText = 256;    // message box text of a window failure
 constexpr const char* kSynonymsCaption = "&Synonyms";
+constexpr std::size_t kRelations = kRelationCount;
 
 // Relations whose related words are shown in the inflection of the searched word.
 bool InflectsRelation(int relation) {
@@ -46,6 +47,22 @@ auto UpdatingScope(bool& flag) {
   return ui::ScopeExit([&flag, was] { flag = was; });
 }
 
+// into[r] = into[r] || from[r] for every relation r, eight relations at once rather than a
+// branch for each: a bool is one byte of 0 or 1, and or-ing such bytes leaves 0 or 1.
+void OrInto(std::array<bool, kRelationCount>& into, const std::array<bool, kRelationCount>& from) {
+  static_assert(sizeof(into) == 12 && sizeof(bool) == 1);
+  std::uint64_t low_into, low_from;
+  std::uint32_t high_into, high_from;
+  std::memcpy(&low_into, into.data(), 8);
+  std::memcpy(&low_from, from.data(), 8);
+  std::memcpy(&high_into, into.data() + 8, 4);
+  std::memcpy(&high_from, from.data() + 8, 4);
+  low_into |= low_from;
+  high_into |= high_from;
+  std::memcpy(into.data(), &low_into, 8);
+  std::memcpy(into.data() + 8, &high_into, 4);
+}
+
 bool BeginsWithBlank(const std::string& line) { return !line.empty() && line[0] == ' '; }
 
 // The lines of the definition text, appended in place: a search writes one per sense. A
@@ -59,19 +76,23 @@ void AppendHeaderLine(std::string& text, std::string_view pos_name, std::string_
   text.append(kCrLf);
 }
 void AppendSenseLine(std::string& text, int n, std::string_view sense_text) {
-  // " 12. " before the text, written where the line goes, and the line's end after it: the
-  // text grows once for the whole line.
-  char head[24] = {' '};
-  char* const digits_end = std::to_chars(head + 1, head + sizeof head - 2, n).ptr;
+  // " 12. " before the text and the line's end after it. The text has room for most
+  // definitions, so each piece is one copy; a number below 100 needs no conversion.
+  char head[16];
+  char* digits_end;
+  if (n >= 0 && n < 100) {
+    head[1] = static_cast<char>('0' + (n < 10 ? n : n / 10));
+    head[2] = static_cast<char>('0' + n % 10);
+    digits_end = head + (n < 10 ? 2 : 3);
+  } else {
+    digits_end = std::to_chars(head + 1, head + sizeof head - 2, n).ptr;
+  }
+  head[0] = ' ';
   digits_end[0] = '.';
   digits_end[1] = ' ';
-  const auto head_size = static_cast<std::size_t>(digits_end + 2 - head);
-  const std::size_t at = text.size();
-  text.resize(at + head_size + sense_text.size() + 2);
-  char* out = text.data() + at;
-  std::memcpy(out, head, head_size);
-  std::memcpy(out + head_size, sense_text.data(), sense_text.size());
-  std::memcpy(out + head_size + sense_text.size(), kCrLf, 2);
+  text.append(head, static_cast<std::size_t>(digits_end + 2 - head)).append(sense_text);
+  text.push_back('\r');
+  text.push_back('\n');
 }
 
 int PosOfLetter(char letter) {
@@ -182,9 +203,9 @@ void TDictBox::DoCreate() {
 }
 
 void TDictBox::SetView(std::uint8_t view) {
-  ViewMenu->Item(CurrentView).SetChecked(false);
+  view_items_[CurrentView]->SetChecked(false);
   CurrentView = view;
-  ViewMenu->Item(CurrentView).SetChecked(true);
+  view_items_[CurrentView]->SetChecked(true);
 }
 
 void TDictBox::UpdatePosButtons() {
@@ -193,7 +214,7 @@ void TDictBox::UpdatePosButtons() {
     const bool has = !Lookup.Slots[static_cast<std::size_t>(p)].Empty();
     pos_buttons_[static_cast<std::size_t>(p)]->SetDown(false);
     pos_buttons_[static_cast<std::size_t>(p)]->SetEnabled(has);
-    PartMenu->Item(p).SetEnabled(has);
+    part_items_[static_cast<std::size_t>(p)]->SetEnabled(has);
     any = any || has;
   }
   PartMenu->SetEnabled(any);
@@ -274,13 +295,17 @@ void TDictBox::EmptyWindowForSearch() {
 }
 
 void TDictBox::TakeSearchWord() {
-  SearchWord = Cut(KeyWord->Text(), kMaxShortString);
+  const std::string typed = KeyWord->Text();
+  SearchWord.assign(typed, 0, kMaxShortString);
   KeyWord->SetFocus();
   SearchButton->SetEnabled(false);
   KeyWord->SelectAll();
   CopyButton->SetEnabled(false);
-  form_->SetCaption(SearchWord.empty() ? std::string("Tavimor")
-                                       : "Tavimor - '" + SearchWord + "'");
+  // Written into the room of the caption before, which the form copies.
+  std::string& caption = caption_room_;
+  caption.assign("Tavimor");
+  if (!SearchWord.empty()) caption.append(" - '").append(SearchWord).append("'");
+  form_->SetCaption(caption);
   HeadWord.clear();
 }
 
@@ -290,7 +315,7 @@ void TDictBox::ResetViewForSearch() {
   DirectEntry = false;
   SetView(kSynonymsViewNumber);
   PosFilter = kAllParts;
-  for (int p = 0; p < kPosCount; ++p) PartMenu->Item(p).SetChecked(false);
+  for (ui::MenuItem* item : part_items_) item->SetChecked(false);
   for (auto& row : RelationsByPos) row.fill(false);
 }
 
@@ -394,7 +419,7 @@ void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense,
   for (std::size_t k = 0; k < sense.Words.size(); ++k) {
     if (!HasKey(sense.Words[k], slot.BaseKey)) continue;
     if (first_sense) {
-      HeadWord = Cut(sense.Words[k], kMaxShortString);
+      HeadWord.assign(sense.Words[k], 0, kMaxShortString);
       write_header();
     }
     // Word numbers of links are one byte; a word beyond them has no links of its own.
@@ -449,13 +474,9 @@ void TDictBox::OfferSearchResults() {
   ViewOffer offer;
   if (!DirectEntry) {
     for (auto& s : Senses) s->SetLinksFrom();
-    for (const auto& s : Senses) {
-      for (int r = 0; r < kRelationCount; ++r) {
-        if (!s->HasRelation[static_cast<std::size_t>(r)]) continue;
-        RelationsByPos[s->FilterPos][static_cast<std::size_t>(r)] = true;
-        offer.Relations[static_cast<std::size_t>(r)] = true;
-      }
-    }
+    // The rows were emptied for this search, so the offer is what they hold together.
+    for (const auto& s : Senses) OrInto(RelationsByPos[s->FilterPos], s->HasRelation);
+    for (const auto& row : RelationsByPos) OrInto(offer.Relations, row);
   }
   offer.Synonyms = Synonyms->Count() > 0;
   OfferViews(offer, SynonymsItem::FollowsList);
@@ -484,6 +505,8 @@ void TDictBox::AllowSearch() {
 void TDictBox::ClearResults() {
   Synonyms->Clear();
   ViewTabs->ClearTabs();
+  offered_tabs_.clear();
+  shown_tabs_mask_ = 0;
   DefBox->SetText("");
   for (auto& lines : SenseLineRecords) lines.clear();
   BlockPos.clear();
@@ -496,7 +519,7 @@ void TDictBox::ClearResults() {
   RecycleSenses();
   CopyButton->SetEnabled(false);
   SearchButton->SetEnabled(false);
-  for (int r = 0; r < kRelationCount; ++r) ViewMenu->Item(r).SetVisible(false);
+  for (int r = 0; r < kRelationCount; ++r) view_items_[static_cast<std::size_t>(r)]->SetVisible(false);
   ViewMenu->SetEnabled(false);
   for (auto& slot : Lookup.Slots) slot.SenseCount = PosSenses::kEmpty;
   UpdatePosButtons();
@@ -635,9 +658,9 @@ void TDictBox::ChangeFilter(ui::SpeedButton* sender) {
     ShowAllParts();
     return;
   }
-  if (PosFilter != kAllParts) PartMenu->Item(PosFilter).SetChecked(false);
+  if (PosFilter != kAllParts) part_items_[PosFilter]->SetChecked(false);
   PosFilter = static_cast<std::uint8_t>(found - pos_buttons_.begin());
-  PartMenu->Item(PosFilter).SetChecked(true);
+  part_items_[PosFilter]->SetChecked(true);
 
   // Scroll the block's header line to the top of the definition box.
   const std::string header = std::string(PosNames[PosFilter]) + ":";
@@ -680,7 +703,7 @@ void TDictBox::MenuPartOfSpeech(ui::MenuItem* sender) {
 }
 
 void TDictBox::ShowAllParts() {
-  for (int p = 0; p < kPosCount; ++p) PartMenu->Item(p).SetChecked(false);
+  for (ui::MenuItem* item : part_items_) item->SetChecked(false);
   const auto updating = UpdatingScope(Updating);
   PosFilter = kAllParts;
   ShownSynonyms.Assign(AllSynonyms.Items());
@@ -780,7 +803,7 @@ void TDictBox::SelectSense(int pos, int n) {
   SelectedSenseIndex = i;
   const auto updating = UpdatingScope(Updating);
   PosFilter = kAllParts;
-  for (int p = 0; p < kPosCount; ++p) PartMenu->Item(p).SetChecked(false);
+  for (ui::MenuItem* item : part_items_) item->SetChecked(false);
   const TDatItem& s = *Senses[static_cast<std::size_t>(i)];
 
   ShownSynonyms.Assign(s.Words);
@@ -981,15 +1004,26 @@ void TDictBox::DoHide() {
 // ---- helpers --------------------------------------------------------------------------------
 
 void TDictBox::OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item) {
-  std::vector<std::string>& tabs = offered_tabs_;
-  tabs.clear();
-  for (int r = 0; r < kRelationCount; ++r) {
-    const bool has = offer.Relations[static_cast<std::size_t>(r)];
-    ViewMenu->Item(r).SetVisible(has);
-    if (has) tabs.emplace_back(RelationCaptions[static_cast<std::size_t>(r)]);
+  std::uint32_t mask = 0;
+  for (std::size_t r = 0; r < kRelations; ++r) {
+    view_items_[r]->SetVisible(offer.Relations[r]);
+    mask |= std::uint32_t{offer.Relations[r]} << r;
   }
-  if (offer.Synonyms) tabs.emplace_back(kSynonymsCaption);
-  ViewTabs->SetTabs(tabs);
+  if (offer.Synonyms) mask |= std::uint32_t{1} << kSynonymsViewNumber;
+  if (mask != shown_tabs_mask_) {
+    std::vector<std::string>& tabs = offered_tabs_;
+    tabs.clear();
+    for (std::size_t r = 0; r < kRelations; ++r) {
+      if (offer.Relations[r]) tabs.emplace_back(RelationCaptions[r]);
+    }
+    if (offer.Synonyms) tabs.emplace_back(kSynonymsCaption);
+    ViewTabs->SetTabs(tabs);
+    shown_tabs_mask_ = mask;
+  } else {
+    // ViewTabs holds these tabs already (most searches offer the views of the one before):
+    // they are not given again, and the selection goes where giving them puts it.
+    ViewTabs->SetTabIndex(offered_tabs_.empty() ? -1 : 0);
+  }
   switch (synonyms_item) {
     case SynonymsItem::FollowsList:
       Synonyms1->SetVisible(offer.Synonyms);

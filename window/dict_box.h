@@ -271,10 +271,20 @@ class TDictBox {
   // The words of the senses read so far, in reading order, as AllSynonyms takes them: views of
   // the words that Senses holds, so that each is copied once, into the sorted list.
   std::vector<std::string_view> sense_words_;
-  // The captions that OfferViews last gave ViewTabs (its room is kept from one offer to the next).
+  // The Words items by view number (0 to 12) and the View items by part of speech, looked up
+  // once: a search sets most of them.
+  std::array<ui::MenuItem*, kSynonymsViewNumber + 1> view_items_{};
+  std::array<ui::MenuItem*, kPosCount> part_items_{};
+  // The captions that OfferViews last gave ViewTabs (its room is kept from one offer to the
+  // next), and which views they are: bit r for relation r, bit 12 for the synonyms. While
+  // ViewTabs holds other tabs (the one empty tab before the first search) the mask is
+  // kTabsOfNoOffer, which no offer has.
+  static constexpr std::uint32_t kTabsOfNoOffer = ~std::uint32_t{0};
   std::vector<std::string> offered_tabs_;
-  // The room of the definition text of the last search, for the next.
+  std::uint32_t shown_tabs_mask_ = kTabsOfNoOffer;
+  // The room of the definition text of the last search, for the next; the same for the caption.
   std::string text_room_;
+  std::string caption_room_;
   TDatItem related_words_;  // the words of a related sense that HypernymWord reads
   bool destroyed_ = false;
 };

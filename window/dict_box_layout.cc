@@ -117,7 +117,8 @@ void TDictBox::CreateMainMenu() {
   Adjectives1 = &PartMenu->Add("Adjectives1", "&Adjectives", ui::Shortcut{'A', true}, 8);
   Adverbs1 = &PartMenu->Add("Adverbs1", "Adve&rbs", ui::Shortcut{'R', true}, 8);
   PartMenu->SetEnabled(false);
-  for (ui::MenuItem* item : {Nouns1, Verbs1, Adjectives1, Adverbs1}) item->SetEnabled(false);
+  part_items_ = {Nouns1, Verbs1, Adjectives1, Adverbs1};
+  for (ui::MenuItem* item : part_items_) item->SetEnabled(false);
 
   ViewMenu = &MainMenu->Add("ViewMenu", "Wor&ds", {}, 1);
   struct ViewItemSpec {
@@ -140,6 +141,7 @@ void TDictBox::CreateMainMenu() {
     *it.field =
         &ViewMenu->Add(it.name, std::string(RelationCaptions[v]), ui::Shortcut{it.key, true}, 1);
     (*it.field)->SetVisible(false);
+    view_items_[v] = *it.field;
   }
   Anagrams1 = &ViewMenu->Add("Anagrams1", "Ana&gs", ui::Shortcut{'G', true}, 13);
   Anagrams1->SetVisible(false);

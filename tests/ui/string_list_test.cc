@@ -63,7 +63,14 @@ TEST(StringListTest, BatchesGiveWhatAddingOneByOneGives) {
                            "@", "[", "`", "{", "Z", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89",
                            "\xE0", "\xC0", "a\xFF",
                            // a NUL inside, where a shorter entry has none
-                           std::string("abcdefg\0x", 9), std::string("abcdefg\0", 8)};
+                           std::string("abcdefg\0x", 9), std::string("abcdefg\0", 8),
+                           // equal in their first sixteen bytes, or about sixteen long
+                           "abcdefghijklmnop", "ABCDEFGHIJKLMNOP", "abcdefghijklmnopq",
+                           "abcdefghijklmnoP", "abcdefghijklmnopQr", "abcdefghijklmnopqr",
+                           "abcdefghijklmno", std::string("abcdefghijklmnop\0", 17),
+                           // one to seven bytes, differing in case at either end or inside
+                           "ab", "aB", "Ab", "abc", "aBc", "abd", "abcd", "abcD", "abcde",
+                           "abcdE", "aBcde", "abcdef", "abcdefG"};
   unsigned seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   auto some = [&](unsigned most) {

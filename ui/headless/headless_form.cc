@@ -656,16 +656,20 @@ bool HeadlessForm::CanFocusState(const ControlState& state, const Control& contr
 }
 
 void HeadlessForm::FocusControl(Control& control, bool by_mouse) {
-  // The control's state is looked up once: a search focuses the look-up field every time.
   ControlState* state = StateOf(control);
-  if (state == nullptr || !state->Focusable()) return;
-  if (!CanFocusState(*state, control))
+  if (state != nullptr) FocusControl(*state, control, by_mouse);
+}
+
+void HeadlessForm::FocusControl(ControlState& state, Control& control, bool by_mouse) {
+  // Without a look-up of the state: a search focuses the look-up field every time.
+  if (!state.Focusable()) return;
+  if (!CanFocusState(state, control))
     throw std::runtime_error("Cannot focus a disabled or invisible window");
   active_ = &control;
   if (!by_mouse) {
-    // The kind says which control it is: a search focuses the look-up field every time.
-    if (state->Kind() == ControlKind::ComboBox) static_cast<HeadlessComboBox*>(state)->SelectAll();
-    if (state->Kind() == ControlKind::Edit) static_cast<HeadlessEdit*>(state)->SelectAll();
+    // The kind says which control it is.
+    if (state.Kind() == ControlKind::ComboBox) static_cast<HeadlessComboBox&>(state).SelectAll();
+    if (state.Kind() == ControlKind::Edit) static_cast<HeadlessEdit&>(state).SelectAll();
   }
 }
 

@@ -429,6 +429,8 @@ class HeadlessForm : public Form {
   // hidden, itself or a parent), as the platform does. An edit field or combo box focused this
   // way selects its whole text.
   void FocusControl(Control& control, bool by_mouse = false);
+  // The same for a control whose state is at hand (a control focusing itself).
+  void FocusControl(ControlState& state, Control& control, bool by_mouse = false);
   // Moves the focus to the next (or previous) control that Tab stops at.
   void FocusNext(bool forward);
   HeadlessButton* DefaultButton() const;
@@ -466,7 +468,7 @@ class HeadlessForm : public Form {
 
 template <class Interface>
 void ControlBase<Interface>::SetFocus() {
-  form_.FocusControl(*this);
+  form_.FocusControl(*this, *this);
 }
 
 template <class Interface>
