@@ -1,6 +1,8 @@
 #include "morphology/inflection.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "morphology/word_key.h"
@@ -18,6 +20,12 @@ bool IsVowel(char c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c 
 bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
 char Lower(char c) { return IsUpperLetter(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsSeparator(char c) { return c == ' ' || c == '-'; }
+
+// Position of the first blank or hyphen of s at or after from, or s.size() when there is none.
+std::size_t SeparatorAt(std::string_view s, std::size_t from) {
+  while (from < s.size() && !IsSeparator(s[from])) ++from;
+  return std::min(from, s.size());
+}
 
 // Whether s in lower case ends with part / holds part (a lower-case text): a listed value is
 // read where it lies, upper case as stored.
@@ -71,8 +79,7 @@ bool IsLinkWord(std::string_view w) {
 std::pair<std::size_t, std::size_t> NounHead(std::string_view noun) {
   std::size_t prev_start = std::string_view::npos, prev_end = 0;
   for (std::size_t start = 0; start < noun.size();) {
-    std::size_t end = noun.find_first_of(" -", start);
-    if (end == std::string_view::npos) end = noun.size();
+    const std::size_t end = SeparatorAt(noun, start);
     if (end > start && prev_start != std::string_view::npos && end < noun.size() &&
         IsLinkWord(noun.substr(start, end - start)))
       return {prev_start, prev_end};
@@ -89,19 +96,53 @@ std::pair<std::size_t, std::size_t> NounHead(std::string_view noun) {
 
 // ---- Writing a form ----------------------------------------------------------------------
 //
-// Every form is written by appending it to a text of the caller's, so that a word list is
-// inflected in one buffer and a word's key and list entries are only looked at where they lie.
-// A writer returns whether the word has a form; when it has none, what it appended (if
-// anything) is the caller's to drop.
+// Every form is written by appending it to a text of the caller's, or made as an edit of the
+// word (Edit), so that a word list is inflected in its own strings and one buffer, and a
+// word's key and list entries are only looked at where they lie. A writer says what it made
+// (Outcome); when it made no form, what it appended (if anything) is the caller's to drop.
 
-// out += w without its last character (w not empty), then tail.
-void PutDropLast(std::string& out, std::string_view w, std::string_view tail) {
-  out.append(w.data(), w.size() - 1);
-  out += tail;
+// A form made by changing a word at its ends: Prefix, then the word without its first
+// DropFront and last DropBack characters, then Tail. Every form the rules make is one (walks,
+// tried, more tired, less happy), and none is empty: each adds a tail or a prefix, or keeps a
+// word that begins with a capital.
+struct Edit {
+  std::string_view Prefix = {};
+  std::size_t DropFront = 0;
+  std::size_t DropBack = 0;
+  std::string_view Tail = {};
+};
+
+enum class Made : std::uint8_t { None, Written, Edited };
+
+// What a writer made of a word: no form; the form, appended to the caller's text; or an edit
+// of the word, which the caller makes where it suits it (in the word's own string, when a list
+// is inflected: most words of a list take a regular form).
+struct Outcome {
+  Made How = Made::None;
+  Edit Change = {};
+};
+
+constexpr Outcome kWritten{Made::Written};
+Outcome Edited(const Edit& change) { return {Made::Edited, change}; }
+
+void PutEdited(std::string& out, std::string_view word, const Edit& e) {
+  out += e.Prefix;
+  out.append(word.data() + e.DropFront, word.size() - e.DropFront - e.DropBack);
+  out += e.Tail;
 }
-void Put(std::string& out, std::string_view w, std::string_view tail) {
-  out += w;
-  out += tail;
+
+// Makes the edit in the word's own string.
+void EditInPlace(std::string& word, const Edit& e) {
+  word.resize(word.size() - e.DropBack);
+  word += e.Tail;
+  if (e.DropFront != 0 || !e.Prefix.empty()) word.replace(0, e.DropFront, e.Prefix);
+}
+
+// Appends an edit the writer made of word, so that out holds the form whatever the writer made;
+// returns whether it made one.
+bool Finish(std::string& out, std::string_view word, const Outcome& made) {
+  if (made.How == Made::Edited) PutEdited(out, word, made.Change);
+  return made.How != Made::None;
 }
 
 // A list keys words by their letters only (hitman, hit man): the word's blanks and hyphens go
@@ -128,8 +169,8 @@ void CarryCaseOf(std::string_view word, std::string& out, std::size_t at) {
   const std::string_view form = std::string_view(out).substr(at);
   std::size_t w = 0, f = 0;
   while (w < word.size() && f < form.size()) {
-    const std::size_t w_end = std::min(word.find_first_of(" -", w), word.size());
-    const std::size_t f_end = std::min(form.find_first_of(" -", f), form.size());
+    const std::size_t w_end = SeparatorAt(word, w);
+    const std::size_t f_end = SeparatorAt(form, f);
     for (std::size_t i = 0; w + i < w_end && f + i < f_end; ++i) {
       const char c = word[w + i];
       if (IsUpperLetter(c) && out[at + f + i] == c - 'A' + 'a') out[at + f + i] = c;
@@ -145,13 +186,14 @@ void PutListed(std::string& out, std::string_view word, std::string_view value,
   const std::size_t at = out.size();
   out += value;
   for (std::size_t i = at; i < out.size(); ++i) out[i] = Lower(out[i]);
-  const bool word_has_separator = std::any_of(word.begin(), word.end(), IsSeparator);
-  const bool word_has_upper = std::any_of(word.begin(), word.end(), IsUpperLetter);
+  bool word_has_separator = false, word_has_upper = false;
+  for (const char c : word) {
+    word_has_separator |= IsSeparator(c);
+    word_has_upper |= IsUpperLetter(c);
+  }
   // Most words are plain lower-case words: nothing to carry over.
   if (!word_has_separator && !word_has_upper) return;
-  if (word_has_separator && std::none_of(out.begin() + static_cast<std::ptrdiff_t>(at),
-                                         out.end(), IsSeparator))
-    PutSeparatorsOf(word, out, at);
+  if (word_has_separator && SeparatorAt(out, at) == out.size()) PutSeparatorsOf(word, out, at);
   if (keep_case && word_has_upper) CarryCaseOf(word, out, at);
 }
 
@@ -182,25 +224,15 @@ bool PutListedPlural(std::string& out, std::string_view noun, std::string_view v
   return true;
 }
 
-// HasErEstStem of stem in upper case.
-bool HasUpperErEstStem(std::string_view stem) {
-  char upper[kMaxEntryLength];
-  if (stem.size() > sizeof upper) return HasErEstStem(AsciiUpper(stem));
-  for (std::size_t i = 0; i < stem.size(); ++i)
-    upper[i] = stem[i] >= 'a' && stem[i] <= 'z' ? static_cast<char>(stem[i] - 'a' + 'A') : stem[i];
-  return HasErEstStem(std::string_view(upper, stem.size()));
-}
-
-bool PutPlural(std::string& out, std::string_view noun);
-bool PutVerbForm(std::string& out, std::string_view verb, InflectionKind kind);
+Outcome MakePlural(std::string& out, std::string_view noun);
+Outcome MakeVerbForm(std::string& out, std::string_view verb, InflectionKind kind);
 
 // The plural from the noun list, when it lists one for this noun.
 bool PutListedNounPlural(std::string& out, std::string_view noun, std::string_view key) {
-  const std::string_view nouns = ActiveWordLists().List(IrregularList::Noun);
-  const std::size_t entry = FindEntry(nouns, key);
-  if (entry == kNoEntry) return false;
+  KeyEntries entry(IrregularList::Noun, key);
+  if (!entry.Next()) return false;
   const std::size_t at = out.size();
-  if (PutListedPlural(out, noun, EntryValue(nouns, entry)) && out.size() > at) return true;
+  if (PutListedPlural(out, noun, entry.Value()) && out.size() > at) return true;
   out.resize(at);
   return false;
 }
@@ -214,86 +246,100 @@ bool PutPluralOfHead(std::string& out, std::string_view noun, bool& has_form) {
   if (start == 0 && end == noun.size()) return false;
   out += noun.substr(0, start);
   const std::size_t at = out.size();
-  has_form = PutPlural(out, noun.substr(start, end - start)) && out.size() > at;
+  const std::string_view head = noun.substr(start, end - start);
+  has_form = Finish(out, head, MakePlural(out, head)) && out.size() > at;
   out += noun.substr(end);
   return true;
 }
 
-// The rules of regular plurals.
-bool PutRegularPlural(std::string& out, std::string_view noun, std::string_view key) {
+// The rules of regular plurals; none for a noun in -ing.
+std::optional<Edit> RegularPlural(std::string_view noun, std::string_view key) {
   // A name (Lincoln, Canis, AA) is not pluralised; the nouns in capitals that are (Germans,
   // Mondays) are in the list.
-  if (IsUpperLetter(noun[0])) {
-    out += noun;
-    return true;
-  }
-  if (noun.ends_with("ing")) return false;
-  if (TakesEs(key)) {
-    Put(out, noun, "es");
-  } else if (key.back() == 'Y' && !IsVowel(BeforeLast(key))) {
-    PutDropLast(out, noun, "ies");
-  } else {
-    Put(out, noun, "s");
-  }
-  return true;
+  if (IsUpperLetter(noun[0])) return Edit{};
+  if (noun.ends_with("ing")) return std::nullopt;
+  if (TakesEs(key)) return Edit{.Tail = "es"};
+  if (key.back() == 'Y' && !IsVowel(BeforeLast(key))) return Edit{.DropBack = 1, .Tail = "ies"};
+  return Edit{.Tail = "s"};
 }
 
-bool PutPlural(std::string& out, std::string_view noun) {
+Outcome MakePlural(std::string& out, std::string_view noun) {
   const KeyForm key(noun);
   const std::string_view k = key.View();
-  if (k.empty()) return false;  // nothing to inflect (no last letter to test)
-  if (PutListedNounPlural(out, noun, k)) return true;
-  if (bool has_form = false; PutPluralOfHead(out, noun, has_form)) return has_form;
-  return PutRegularPlural(out, noun, k);
+  if (k.empty()) return {};  // nothing to inflect (no last letter to test)
+  if (PutListedNounPlural(out, noun, k)) return kWritten;
+  // A key as long as the noun holds all of its characters: the noun has no blank or hyphen,
+  // so no head of its own.
+  if (bool has_form = false; k.size() != noun.size() && PutPluralOfHead(out, noun, has_form))
+    return has_form ? kWritten : Outcome{};
+  const std::optional<Edit> regular = RegularPlural(noun, k);
+  return regular ? Edited(*regular) : Outcome{};
 }
 
 // The comparative or superlative from the adjective list: the entry of the adjective holds the
 // comparative, the entry right after it the superlative, whatever its key.
 bool PutListedComparison(std::string& out, std::string_view adjective, std::string_view key,
                          bool comparative) {
-  const std::string_view adjectives = ActiveWordLists().List(IrregularList::Adjective);
-  std::size_t entry = FindEntry(adjectives, key);
-  if (entry != kNoEntry && !comparative) entry = NextEntry(adjectives, entry);
-  // A comparative entry that ends the list has no superlative after it (a damaged list): the
-  // rules make the form instead.
-  if (entry == kNoEntry) return false;
-  PutListed(out, adjective, EntryValue(adjectives, entry), true);
+  KeyEntries entry(IrregularList::Adjective, key);
+  if (!entry.Next()) return false;
+  std::string_view value = entry.Value();
+  if (!comparative) {
+    const std::string_view adjectives = ActiveWordLists().List(IrregularList::Adjective);
+    const std::size_t next = NextEntry(adjectives, entry.Position());
+    // A comparative entry that ends the list has no superlative after it (a damaged list): the
+    // rules make the form instead.
+    if (next == kNoEntry) return false;
+    value = EntryValue(adjectives, next);
+  }
+  PutListed(out, adjective, value, true);
   return true;
+}
+
+// Whether the stem list holds the stem of the -er/-est form that er makes of adjective: the
+// form without its last cut characters, in upper case as the list holds its stems.
+bool HasErEstStemOf(std::string_view adjective, const Edit& er, std::size_t cut) {
+  const std::size_t kept = adjective.size() - er.DropBack;
+  const std::size_t length = kept + er.Tail.size() - cut;  // the form is at least cut long
+  char buffer[kMaxEntryLength];
+  std::string long_stem;
+  char* stem = buffer;
+  if (length > sizeof buffer) {
+    long_stem.resize(length);
+    stem = long_stem.data();
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = i < kept ? adjective[i] : er.Tail[i - kept];
+    stem[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return HasErEstStem(std::string_view(stem, length));
 }
 
 // The -er/-est form where the stem list holds its stem, else the form with more, less or most.
-void PutRegularComparison(std::string& out, std::string_view adjective, std::string_view key,
-                          bool comparative) {
-  const std::size_t at = out.size();
+Edit RegularComparison(std::string_view adjective, std::string_view key, bool comparative) {
+  Edit er;
   if (key.back() == 'E') {
-    Put(out, adjective, comparative ? "r" : "st");
+    er.Tail = comparative ? "r" : "st";
   } else if (key.back() == 'Y' && IsUpperLetter(BeforeLast(key)) && !IsVowel(BeforeLast(key))) {
-    PutDropLast(out, adjective, comparative ? "ier" : "iest");
+    er.DropBack = 1;
+    er.Tail = comparative ? "ier" : "iest";
   } else {
-    Put(out, adjective, comparative ? "er" : "est");
+    er.Tail = comparative ? "er" : "est";
   }
-  const std::size_t cut = comparative ? 2 : 3;  // the form is always at least this long here
-  const std::string_view form = std::string_view(out).substr(at);
-  if (HasUpperErEstStem(form.substr(0, form.size() - cut))) return;
-  out.resize(at);
-  if (!comparative) {
-    Put(out, "most ", adjective);
-  } else if (adjective.size() > 5 && adjective.substr(0, 2) == "un") {
-    Put(out, "less ", adjective.substr(2));
-  } else {
-    Put(out, "more ", adjective);
-  }
+  if (HasErEstStemOf(adjective, er, comparative ? 2 : 3)) return er;
+  if (!comparative) return {.Prefix = "most "};
+  if (adjective.size() > 5 && adjective.substr(0, 2) == "un")
+    return {.Prefix = "less ", .DropFront = 2};
+  return {.Prefix = "more "};
 }
 
-bool PutComparison(std::string& out, std::string_view adjective, InflectionKind kind) {
-  if (kind != Comparative && kind != Superlative) return false;
+Outcome MakeComparison(std::string& out, std::string_view adjective, InflectionKind kind) {
+  if (kind != Comparative && kind != Superlative) return {};
   const bool comparative = kind == Comparative;
   const KeyForm key(adjective);
   const std::string_view k = key.View();
-  if (k.empty()) return false;
-  if (PutListedComparison(out, adjective, k, comparative)) return true;
-  PutRegularComparison(out, adjective, k, comparative);
-  return true;
+  if (k.empty()) return {};
+  if (PutListedComparison(out, adjective, k, comparative)) return kWritten;
+  return Edited(RegularComparison(adjective, k, comparative));
 }
 
 // Whether a listed value of a verb (the number-th entry of its key) is its form of kind: a past
@@ -311,12 +357,10 @@ bool ListedValueFits(std::string_view value, int number, InflectionKind kind) {
 bool PutListedVerbForm(std::string& out, std::string_view verb, std::string_view k,
                        InflectionKind kind) {
   if (k.empty()) return false;
-  const std::string_view verbs = ActiveWordLists().List(IrregularList::Verb);
   int number = 0;
-  for (std::size_t entry = FindEntry(verbs, k); entry != kNoEntry;
-       entry = FindEntry(verbs, k, entry + 1)) {
+  for (KeyEntries entry(IrregularList::Verb, k); entry.Next();) {
     ++number;
-    const std::string_view value = EntryValue(verbs, entry);
+    const std::string_view value = entry.Value();
     if (value.empty()) continue;  // damaged entry: no value to offer
     if (ListedValueFits(value, number, kind)) {
       PutListed(out, verb, value, false);
@@ -330,77 +374,72 @@ bool PutListedVerbForm(std::string& out, std::string_view verb, std::string_view
 // verb), after what out already holds; false when the part has none.
 bool PutVerbPart(std::string& out, std::string_view part, InflectionKind kind) {
   const std::size_t at = out.size();
-  return PutVerbForm(out, part, kind) && out.size() > at;
+  return Finish(out, part, MakeVerbForm(out, part, kind)) && out.size() > at;
 }
 
-// The form of kind by the rules (the verb's key k: the rules look at its last letters).
-bool PutRegularVerbForm(std::string& out, std::string_view verb, std::string_view k,
-                        InflectionKind kind) {
-  if (!IsVerbKind(kind)) return false;
-  const std::size_t space = verb.find(' ');
-  if (space == std::string_view::npos && Contains(verb, "-")) {
-    // A hyphenated verb inflects its last part (double-checks, flip-flopped, force-fed); the
-    // part holds no hyphen, so this recursion goes one level at most.
-    const std::size_t hyphen = verb.rfind('-');
-    out += verb.substr(0, hyphen + 1);
-    return PutVerbPart(out, verb.substr(hyphen + 1), kind);
-  }
-  if (space != std::string_view::npos) {
-    // A phrase inflects its first word, which holds no space: one level at most.
-    if (!PutVerbPart(out, verb.substr(0, space), kind)) return false;
-    out += verb.substr(space);
-    return true;
-  }
-
-  if (k.empty()) return false;  // nothing to inflect (no last letter to test)
+// The rules of regular verb forms, which look at the last letters of the verb's key k (not
+// empty).
+Edit RegularVerbEdit(std::string_view k, InflectionKind kind) {
   const char last = k.back();
-  if (kind == IngForm) {
-    if (last == 'E')
-      PutDropLast(out, verb, "ing");
-    else
-      Put(out, verb, "ing");
-    return true;
-  }
+  if (kind == IngForm) return last == 'E' ? Edit{.DropBack = 1, .Tail = "ing"} : Edit{.Tail = "ing"};
   const bool third = kind == ThirdPerson;
   if (last == 'Y') {
-    if (IsVowel(BeforeLast(k)))
-      Put(out, verb, third ? "s" : "ed");
-    else
-      PutDropLast(out, verb, third ? "ies" : "ied");
-  } else if (last == 'E') {
-    Put(out, verb, third ? "s" : "d");
-  } else if (!third) {
-    Put(out, verb, "ed");
-  } else if (last == 'O' || TakesEs(k)) {
-    Put(out, verb, "es");
-  } else {
-    Put(out, verb, "s");
+    if (IsVowel(BeforeLast(k))) return {.Tail = third ? "s" : "ed"};
+    return {.DropBack = 1, .Tail = third ? "ies" : "ied"};
   }
-  return true;
+  if (last == 'E') return {.Tail = third ? "s" : "d"};
+  if (!third) return {.Tail = "ed"};
+  if (last == 'O' || TakesEs(k)) return {.Tail = "es"};
+  return {.Tail = "s"};
 }
 
-bool PutVerbForm(std::string& out, std::string_view verb, InflectionKind kind) {
-  if (!IsVerbKind(kind)) return false;
+// The form of kind by the rules (the verb's key k).
+Outcome MakeRegularVerbForm(std::string& out, std::string_view verb, std::string_view k,
+                            InflectionKind kind) {
+  if (!IsVerbKind(kind)) return {};
+  // A key as long as the verb holds all of its characters: no blank or hyphen to look for.
+  if (k.size() != verb.size()) {
+    const std::size_t space = verb.find(' ');
+    if (space == std::string_view::npos && Contains(verb, "-")) {
+      // A hyphenated verb inflects its last part (double-checks, flip-flopped, force-fed); the
+      // part holds no hyphen, so this recursion goes one level at most.
+      const std::size_t hyphen = verb.rfind('-');
+      out += verb.substr(0, hyphen + 1);
+      return PutVerbPart(out, verb.substr(hyphen + 1), kind) ? kWritten : Outcome{};
+    }
+    if (space != std::string_view::npos) {
+      // A phrase inflects its first word, which holds no space: one level at most.
+      if (!PutVerbPart(out, verb.substr(0, space), kind)) return {};
+      out += verb.substr(space);
+      return kWritten;
+    }
+  }
+  if (k.empty()) return {};  // nothing to inflect (no last letter to test)
+  return Edited(RegularVerbEdit(k, kind));
+}
+
+Outcome MakeVerbForm(std::string& out, std::string_view verb, InflectionKind kind) {
+  if (!IsVerbKind(kind)) return {};
   if (verb == "be") {
     out += kind == ThirdPerson ? "is" : kind == PastForm ? "was" : "being";
-    return true;
+    return kWritten;
   }
   const KeyForm key(verb);
-  return PutListedVerbForm(out, verb, key.View(), kind) ||
-         PutRegularVerbForm(out, verb, key.View(), kind);
+  if (PutListedVerbForm(out, verb, key.View(), kind)) return kWritten;
+  return MakeRegularVerbForm(out, verb, key.View(), kind);
 }
 
-bool PutForm(std::string& out, std::string_view word, InflectionKind kind) {
-  if (kind == Plural) return PutPlural(out, word);
-  if (kind == Comparative || kind == Superlative) return PutComparison(out, word, kind);
-  return PutVerbForm(out, word, kind);
+Outcome MakeForm(std::string& out, std::string_view word, InflectionKind kind) {
+  if (kind == Plural) return MakePlural(out, word);
+  if (kind == Comparative || kind == Superlative) return MakeComparison(out, word, kind);
+  return MakeVerbForm(out, word, kind);
 }
 
-// The form that put writes, or an empty string when there is none.
-template <typename Writer>
-std::string FormOrEmpty(Writer put) {
+// The form that make writes or makes of word, or an empty string when there is none.
+template <typename Maker>
+std::string FormOrEmpty(std::string_view word, Maker make) {
   std::string out;
-  if (!put(out)) out.clear();
+  if (!Finish(out, word, make(out))) out.clear();
   return out;
 }
 
@@ -413,42 +452,50 @@ std::string ListedForm(std::string_view word, std::string_view value) {
 }
 
 std::string ListedPlural(std::string_view noun, std::string_view value) {
-  return FormOrEmpty([&](std::string& out) { return PutListedPlural(out, noun, value); });
+  std::string out;
+  if (!PutListedPlural(out, noun, value)) out.clear();
+  return out;
 }
 
 void InflectWordList(std::vector<std::string>& words, InflectionKind kind) {
   // Callers never pass Base; for it, and for any byte outside 1..6, the words are left as
   // they are (their base forms) rather than all dropped.
   if (kind == Base || kind > Superlative) return;
-  // Each form is written into one buffer and copied into the room of a word's string (which
-  // a caller that keeps its lists from one search to the next keeps too); words without a form
-  // close up.
+  // A form that is an edit of its word is made in the word's own string; any other is written
+  // into one buffer and copied into the room of the string (which a caller that keeps its lists
+  // from one search to the next keeps too). Words without a form close up.
   std::string form;
   std::size_t kept = 0;
-  for (const std::string& word : words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
     form.clear();
-    if (!PutForm(form, word, kind) || form.empty()) continue;
-    words[kept++].assign(form);
+    const Outcome made = MakeForm(form, words[i], kind);
+    if (made.How == Made::Edited) {
+      if (kept != i) words[kept].assign(words[i]);
+      EditInPlace(words[kept++], made.Change);
+    } else if (made.How == Made::Written && !form.empty()) {
+      words[kept++].assign(form);
+    }
   }
   words.resize(kept);
 }
 
 std::string PluralForm(std::string_view noun) {
-  return FormOrEmpty([&](std::string& out) { return PutPlural(out, noun); });
+  return FormOrEmpty(noun, [&](std::string& out) { return MakePlural(out, noun); });
 }
 
 std::string ComparisonForm(std::string_view adjective, InflectionKind kind) {
-  return FormOrEmpty([&](std::string& out) { return PutComparison(out, adjective, kind); });
+  return FormOrEmpty(adjective,
+                     [&](std::string& out) { return MakeComparison(out, adjective, kind); });
 }
 
 std::string VerbForm(std::string_view verb, InflectionKind kind) {
-  return FormOrEmpty([&](std::string& out) { return PutVerbForm(out, verb, kind); });
+  return FormOrEmpty(verb, [&](std::string& out) { return MakeVerbForm(out, verb, kind); });
 }
 
 std::string RegularVerbForm(std::string_view verb, InflectionKind kind) {
   const KeyForm key(verb);
   return FormOrEmpty(
-      [&](std::string& out) { return PutRegularVerbForm(out, verb, key.View(), kind); });
+      verb, [&](std::string& out) { return MakeRegularVerbForm(out, verb, key.View(), kind); });
 }
 
 }  // namespace tavimor

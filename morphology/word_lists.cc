@@ -2,11 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 namespace tavimor {
+
+// An entry of a list's key index: where its key begins and how long it is (the text up to its
+// first TAB, which comes before its ";"), how long its value is as EntryValue reads it (the
+// value begins after that TAB), and how many entries of the index further on the next entry
+// of the same key is (0: this is the last).
+struct KeyEntry {
+  std::uint32_t Start;
+  std::uint32_t Next;
+  std::uint16_t KeyLength;
+  std::uint8_t ValueLength;
+};
 
 namespace {
 
@@ -76,20 +88,21 @@ static_assert(kKeyScans <= kScansBeforeIndex && kValueScans <= kScansBeforeIndex
 // the memory of an index is new to the program, and touching it the first time costs more than
 // building it.
 
-// The entries of one list by key: for each entry whose ";" comes after its first TAB, the
-// entry's position and the length of its key (the text up to that TAB); sorted by key, then
-// position.
-struct KeyEntry {
-  std::uint32_t Start;
-  std::uint32_t Length;
-};
+// The entries of one list by key: every entry whose ";" comes after its first TAB and whose key
+// is at most kMaxIndexedKey long (longer keys are asked of the text), in the order of the list,
+// each entry of a key linked to the next one.
+constexpr std::size_t kMaxIndexedKey = 0xFFFF;
+static_assert(kMaxEntryLength <= 0xFF);  // a value as EntryValue reads it fits ValueLength
 struct KeyIndex {
   std::vector<KeyEntry> Entries;
-  // Open addressing by a hash of the key: for each distinct key, 1 + the position in Entries
-  // of its first entry; 0 marks a free slot. Its size is a power of two, at least twice the
-  // number of keys.
+  // Open addressing by a hash of the key: for each distinct key a slot holding, in the bits of
+  // IndexMask, 1 + the position in Entries of its first entry, and in the others those bits of
+  // the key's hash, so that most questions of a key the list does not hold end at the table
+  // without reading an entry or the text. 0 marks a free slot. Its size is a power of two, at
+  // least twice the number of keys.
   std::vector<std::uint32_t> Table;
   std::size_t Mask = 0;
+  std::uint32_t IndexMask = 0;
 };
 
 // The values of one list: for every TAB that is followed by a ";" with no TAB in between, the
@@ -117,9 +130,14 @@ struct StemIndex {
 constexpr std::size_t kMaxStemTextForIndex = std::size_t{1} << 24;
 static_assert(kMaxEntryLength < 256);
 
-std::uint32_t HashOf(std::string_view text) {  // FNV-1a
-  std::uint32_t h = 2166136261u;
-  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+// FNV-1a.
+constexpr std::uint32_t kHashBasis = 2166136261u;
+std::uint32_t HashStep(std::uint32_t h, char c) {
+  return (h ^ static_cast<unsigned char>(c)) * 16777619u;
+}
+std::uint32_t HashOf(std::string_view text) {
+  std::uint32_t h = kHashBasis;
+  for (char c : text) h = HashStep(h, c);
   return h;
 }
 
@@ -138,12 +156,11 @@ struct KeyQuestion {
 };
 
 KeyQuestion AskFor(std::string_view key) {
-  std::uint32_t h = 2166136261u;  // as HashOf
+  std::uint32_t h = kHashBasis;  // as HashOf
   unsigned low = 0;
   for (const char c : key) {
-    const auto b = static_cast<unsigned char>(c);
-    h = (h ^ b) * 16777619u;
-    low |= static_cast<unsigned>(b <= ';');
+    h = HashStep(h, c);
+    low |= static_cast<unsigned>(static_cast<unsigned char>(c) <= ';');
   }
   return {h, low != 0 && HoldsSeparator(key)};
 }
@@ -248,39 +265,60 @@ const KeyIndex* KeysOf(Indexes& x, int i) {
   if (++x.KeyQuestions[static_cast<std::size_t>(i)] <= before_index) return nullptr;
   const std::string_view text = InstalledText(x, i);
   auto index = std::make_unique<KeyIndex>();
-  index->Entries.reserve(text.size() / 12);
+  std::vector<KeyEntry>& entries = index->Entries;
+  std::vector<std::uint32_t> hashes;  // of each entry's key, for the table
+  entries.reserve(text.size() / 16);
+  hashes.reserve(text.size() / 16);
   // An entry begins after each ";", and its key ends at its first TAB unless a ";" comes
-  // first. Keys are short: after each ";" a few bytes are looked at, then the next ";" is found.
+  // first. Keys are short: after each ";" a few bytes are looked at (and hashed as HashOf
+  // hashes), then the next ";" is found.
   for (std::size_t semi = text.find(';'); semi != std::string_view::npos;) {
     const std::size_t start = semi + 1;
     std::size_t k = start;
-    while (k < text.size() && text[k] != '\t' && text[k] != ';') ++k;
+    std::uint32_t hash = kHashBasis;
+    for (; k < text.size() && text[k] != '\t' && text[k] != ';'; ++k) hash = HashStep(hash, text[k]);
     if (k < text.size() && text[k] == '\t') {
-      index->Entries.push_back(
-          {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(k - start)});
       semi = text.find(';', k);
+      if (k - start <= kMaxIndexedKey) {
+        // EntryValue reads the entry's first kMaxEntryLength bytes up to its ";": the value is
+        // what of them follows the TAB.
+        const std::size_t end =
+            std::min(semi == std::string_view::npos ? text.size() : semi, start + kMaxEntryLength);
+        entries.push_back({static_cast<std::uint32_t>(start), 0,
+                           static_cast<std::uint16_t>(k - start),
+                           static_cast<std::uint8_t>(end > k ? end - k - 1 : 0)});
+        hashes.push_back(hash);
+      }
     } else {
       semi = k < text.size() ? k : std::string_view::npos;
     }
   }
-  // The lists are written sorted by key; any other order is sorted here, positions kept in
-  // ascending order within a key.
-  auto by_key = [text](const KeyEntry& a, const KeyEntry& b) {
-    return KeyLess(text.substr(a.Start, a.Length), text.substr(b.Start, b.Length));
-  };
-  if (!std::is_sorted(index->Entries.begin(), index->Entries.end(), by_key))
-    std::stable_sort(index->Entries.begin(), index->Entries.end(), by_key);
   std::size_t size = 16;
-  while (size < 2 * index->Entries.size()) size *= 2;
+  while (size < 2 * entries.size()) size *= 2;
   index->Table.assign(size, 0);
   index->Mask = size - 1;
-  for (std::size_t e = 0; e < index->Entries.size(); ++e) {
-    const std::string_view key = text.substr(index->Entries[e].Start, index->Entries[e].Length);
-    if (e > 0 && key == text.substr(index->Entries[e - 1].Start, index->Entries[e - 1].Length))
-      continue;
-    std::size_t h = HashOf(key) & index->Mask;
-    while (index->Table[h] != 0) h = (h + 1) & index->Mask;
-    index->Table[h] = static_cast<std::uint32_t>(e + 1);
+  index->IndexMask = static_cast<std::uint32_t>(
+      (std::uint64_t{1} << std::bit_width(static_cast<std::uint64_t>(entries.size()))) - 1);
+  // From the last entry to the first: the slot of a key ends up with its first entry, and each
+  // entry is linked to the next one of its key, whatever the order of the list.
+  auto key_of = [text](const KeyEntry& e) { return text.substr(e.Start, e.KeyLength); };
+  for (std::size_t e = entries.size(); e-- > 0;) {
+    const std::uint32_t hash = hashes[e];
+    const std::uint32_t tagged = (hash & ~index->IndexMask) | static_cast<std::uint32_t>(e + 1);
+    for (std::size_t h = hash & index->Mask;; h = (h + 1) & index->Mask) {
+      std::uint32_t& slot = index->Table[h];
+      if (slot == 0) {
+        slot = tagged;
+        break;
+      }
+      const std::size_t later = (slot & index->IndexMask) - 1;
+      if ((slot & ~index->IndexMask) == (hash & ~index->IndexMask) &&
+          SameText(key_of(entries[later]), key_of(entries[e]))) {
+        entries[e].Next = static_cast<std::uint32_t>(later - e);
+        slot = tagged;
+        break;
+      }
+    }
   }
   slot = std::move(index);
   return slot.get();
@@ -359,10 +397,12 @@ const StemIndex* StemsOf() {
 // entries of the key to the first one after start. No index is built, so a program that asks
 // a few questions of a large list pays only for those.
 std::size_t FindSorted(std::string_view text, std::string_view key, std::size_t start) {
-  // The key of the entry starting at s, as KeyAt reads it, and the start of the next entry.
+  // The key of the entry starting at s, whatever its length (the scan finds a key of any
+  // length), and the start of the next entry.
   auto key_at = [text](std::size_t s) {
-    const std::string_view piece = text.substr(s, kMaxEntryLength);
-    return piece.substr(0, piece.find_first_of("\t;"));
+    std::size_t end = s;
+    while (end < text.size() && text[end] != '\t' && text[end] != ';') ++end;
+    return text.substr(s, end - s);
   };
   auto next = [text](std::size_t s) {
     const std::size_t semi = text.find(';', s);
@@ -388,21 +428,54 @@ std::size_t FindSorted(std::string_view text, std::string_view key, std::size_t 
   return kNoEntry;
 }
 
+// The first entry of key (whose hash is hash) in the key index of text, or nullptr; the others
+// follow it by their links, in ascending position.
+const KeyEntry* FirstOfKey(const KeyIndex& index, std::string_view text, std::string_view key,
+                           std::uint32_t hash) {
+  const std::uint32_t tag = hash & ~index.IndexMask;
+  for (std::size_t h = hash & index.Mask;; h = (h + 1) & index.Mask) {
+    const std::uint32_t slot = index.Table[h];
+    if (slot == 0) return nullptr;
+    if ((slot & ~index.IndexMask) != tag) continue;
+    const KeyEntry& e = index.Entries[(slot & index.IndexMask) - 1];
+    if (e.KeyLength == key.size() && SameText(text.substr(e.Start, e.KeyLength), key)) return &e;
+  }
+}
+
 // FindEntry through the key index of text: the pattern ";" + key + TAB found at or after
 // start is an entry at or after start + 1 whose text up to its first TAB is the key.
 std::size_t FindIndexed(const KeyIndex& index, std::string_view text, std::string_view key,
                         std::uint32_t hash, std::size_t start) {
-  const auto& entries = index.Entries;
-  auto key_of = [text](const KeyEntry& e) { return text.substr(e.Start, e.Length); };
-  for (std::size_t h = hash & index.Mask; index.Table[h] != 0; h = (h + 1) & index.Mask) {
-    auto at = entries.begin() + (index.Table[h] - 1);
-    if (!SameText(key_of(*at), key)) continue;
-    // The first entry of the key; the others follow it, in ascending position.
-    while (at->Start <= start)
-      if (++at == entries.end() || !SameText(key_of(*at), key)) return kNoEntry;
-    return at->Start;
-  }
+  for (const KeyEntry* e = FirstOfKey(index, text, key, hash); e != nullptr;
+       e = e->Next != 0 ? e + e->Next : nullptr)
+    if (e->Start > start) return e->Start;
   return kNoEntry;
+}
+
+// FindEntry without the key index: a list in key order by a search of its text, any other
+// text (and a key holding a ";" or TAB, which no entry's key holds) by a scan for the pattern.
+std::size_t FindUnindexed(const Indexes& x, int installed, std::string_view text,
+                          std::string_view key, std::size_t start) {
+  if (start >= text.size()) return kNoEntry;
+  if (installed >= 0 && x.Lists != nullptr && x.Lists->SortedByKey && !HoldsSeparator(key))
+    return FindSorted(text, key, start);
+  std::string pattern;
+  pattern.reserve(key.size() + 2);
+  pattern += ';';
+  pattern += key;
+  pattern += '\t';
+  std::size_t at = text.find(pattern, start);
+  return at == std::string_view::npos ? kNoEntry : at + 1;
+}
+
+// EntryValue in the text of a list.
+std::string_view ValueAt(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return {};
+  std::string_view piece = text.substr(pos, kMaxEntryLength);
+  piece = piece.substr(0, piece.find(';'));
+  std::size_t tab = piece.find('\t');
+  if (tab == std::string_view::npos) return {};  // damaged entry: no value
+  return piece.substr(tab + 1);
 }
 
 }  // namespace
@@ -434,21 +507,44 @@ std::size_t FindEntry(std::string_view list, std::string_view key, std::size_t s
   Indexes& x = ActiveIndexes();
   const auto [installed, text] = Resolve(x, list);
   if (start >= text.size()) return kNoEntry;
-  if (installed >= 0) {
+  if (installed >= 0 && key.size() <= kMaxIndexedKey) {
     const KeyQuestion question = AskFor(key);
     if (!question.HoldsSeparator) {
       if (const KeyIndex* index = KeysOf(x, installed))
         return FindIndexed(*index, text, key, question.Hash, start);
-      if (x.Lists->SortedByKey) return FindSorted(text, key, start);
     }
   }
-  std::string pattern;
-  pattern.reserve(key.size() + 2);
-  pattern += ';';
-  pattern += key;
-  pattern += '\t';
-  std::size_t at = text.find(pattern, start);
-  return at == std::string_view::npos ? kNoEntry : at + 1;
+  return FindUnindexed(x, installed, text, key, start);
+}
+
+KeyEntries::KeyEntries(IrregularList which, std::string_view key)
+    : key_(key), list_(static_cast<int>(which)) {
+  Indexes& x = ActiveIndexes();
+  text_ = InstalledText(x, list_);
+  if (text_.empty() || key.size() > kMaxIndexedKey) return;
+  const KeyQuestion question = AskFor(key);
+  if (question.HoldsSeparator) return;
+  if (const KeyIndex* index = KeysOf(x, list_)) {
+    from_index_ = true;
+    indexed_ = FirstOfKey(*index, text_, key, question.Hash);
+  }
+}
+
+bool KeyEntries::Next() {
+  if (from_index_) {
+    if (indexed_ == nullptr) return false;
+    const KeyEntry& e = *indexed_;
+    position_ = e.Start;
+    value_ = text_.substr(e.Start + e.KeyLength + 1, e.ValueLength);
+    indexed_ = e.Next != 0 ? &e + e.Next : nullptr;
+    return true;
+  }
+  if (started_ && position_ == kNoEntry) return false;
+  position_ = FindUnindexed(ActiveIndexes(), list_, text_, key_, started_ ? position_ + 1 : 0);
+  started_ = true;
+  if (position_ == kNoEntry) return false;
+  value_ = ValueAt(text_, position_);
+  return true;
 }
 
 std::size_t FindEntryByValue(std::string_view list, std::string_view word) {
@@ -479,13 +575,7 @@ std::size_t FindEntryByValue(std::string_view list, std::string_view word) {
 }
 
 std::string_view EntryValue(std::string_view list, std::size_t pos) {
-  std::string_view text = TextOf(list);
-  if (pos >= text.size()) return {};
-  std::string_view piece = text.substr(pos, kMaxEntryLength);
-  piece = piece.substr(0, piece.find(';'));
-  std::size_t tab = piece.find('\t');
-  if (tab == std::string_view::npos) return {};  // damaged entry: no value
-  return piece.substr(tab + 1);
+  return ValueAt(TextOf(list), pos);
 }
 
 std::string EntryKey(std::string_view list, std::size_t pos) {

@@ -60,6 +60,32 @@ inline constexpr std::size_t kNoEntry = std::string::npos;
 
 // Position of the first entry at or after start whose key equals key, or kNoEntry.
 std::size_t FindEntry(std::string_view list, std::string_view key, std::size_t start = 0);
+// The entries of one key in one of the active lists, found by one question: the positions that
+// FindEntry(list, key) and each FindEntry(list, key, entry + 1) after it give, in turn, with the
+// EntryValue of each. The morphology asks its questions this way: once the list's index is built,
+// they are answered from it, without the list's text being searched or read up to a value.
+struct KeyEntry;  // an entry of a list's key index
+class KeyEntries {
+ public:
+  KeyEntries(IrregularList which, std::string_view key);
+
+  // Moves to the next entry of the key (at the first call, to the first); false when there is
+  // none left.
+  bool Next();
+  std::size_t Position() const { return position_; }
+  std::string_view Value() const { return value_; }
+
+ private:
+  std::string_view text_;                // the list up to its first NUL
+  std::string_view key_;                 // for the lists answered without an index
+  const KeyEntry* indexed_ = nullptr;    // the next entry from the index, if it has one
+  bool from_index_ = false;
+  bool started_ = false;
+  int list_ = 0;
+  std::size_t position_ = kNoEntry;
+  std::string_view value_;
+};
+
 // Position of the first entry whose value equals word (a single word in key form), or kNoEntry.
 std::size_t FindEntryByValue(std::string_view list, std::string_view word);
 // The value of the entry at pos, upper case as stored: a view into list (at most

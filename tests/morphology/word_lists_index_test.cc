@@ -30,14 +30,32 @@ void BuildIndexes() {
   }
 }
 
-// Every question the callers can ask, on the installed list and on its copy.
-void ExpectSameAnswers(std::string_view installed, const std::vector<std::string>& words) {
+// The entries of key that KeyEntries gives, as "position:value" items.
+std::vector<std::string> EntriesOf(IrregularList which, const std::string& key) {
+  std::vector<std::string> found;
+  for (KeyEntries entry(which, key); entry.Next();)
+    found.push_back(std::to_string(entry.Position()) + ":" + std::string(entry.Value()));
+  return found;
+}
+
+// The same found by FindEntry and EntryValue, one entry after the other, in list.
+std::vector<std::string> EntriesByScan(std::string_view list, const std::string& key) {
+  std::vector<std::string> found;
+  for (std::size_t at = FindEntry(list, key); at != kNoEntry; at = FindEntry(list, key, at + 1))
+    found.push_back(std::to_string(at) + ":" + std::string(EntryValue(list, at)));
+  return found;
+}
+
+// Every question the callers can ask, of the installed list and of its copy.
+void ExpectSameAnswers(IrregularList which, const std::vector<std::string>& words) {
+  const std::string_view installed = ActiveWordLists().List(which);
   const std::string copy(installed);
   for (const std::string& w : words) {
     SCOPED_TRACE("word '" + w + "'");
     for (std::size_t start = 0; start <= installed.size() + 1; ++start)
       ASSERT_EQ(FindEntry(installed, w, start), FindEntry(copy, w, start)) << "start " << start;
     EXPECT_EQ(FindEntryByValue(installed, w), FindEntryByValue(copy, w));
+    EXPECT_EQ(EntriesOf(which, w), EntriesByScan(copy, w));
   }
   for (std::size_t pos = 0; pos <= installed.size() + 1; ++pos) {
     SCOPED_TRACE("position " + std::to_string(pos));
@@ -73,8 +91,8 @@ TEST_F(WordListsIndexTest, DamagedAndUnsortedListsAnswerAsTheirScan) {
     SCOPED_TRACE(c.name);
     InstallWordLists(WordLists::FromTexts({c.text, c.text, ";"}, c.text));
     BuildIndexes();
-    ExpectSameAnswers(ActiveWordLists().Lists[0], words);
-    ExpectSameAnswers(ActiveWordLists().Lists[1], words);
+    ExpectSameAnswers(IrregularList::Noun, words);
+    ExpectSameAnswers(IrregularList::Verb, words);
     for (const std::string& w : words)
       EXPECT_EQ(HasErEstStem(w), HasErEstStemIn(c.text, w)) << "stem '" << w << "'";
   }
@@ -82,16 +100,21 @@ TEST_F(WordListsIndexTest, DamagedAndUnsortedListsAnswerAsTheirScan) {
 
 // Lists in key order (as tools/mkdb writes them) are searched by key in their text: the
 // answers are those of the scan, for keys before, between and after the listed ones, keys that
-// are prefixes of others, and every start position.
+// are prefixes of others, keys longer than the part of an entry that is read, and every start
+// position.
 TEST_F(WordListsIndexTest, SortedListsAnswerAsTheirScan) {
+  const std::string long_key(kMaxEntryLength + 5, 'L');
   const std::vector<std::string> texts = {
+      ";A\tB;" + long_key + "\tX;" + long_key + "\tY;" + long_key + "M\tZ;",
       ";GO\tWENT;GO\tGONE;GO\tGOES;GOD\tGODS;RUN\tRAN;",
       ";A\tX;AB\tY;ABC\tZ;ABC\tZZ;ABCD\tW;B\tQ;BA\tR;",
       ";ZZ\tZZZ;",
       ";",
       ";A\tB;C\tD",  // the last entry without its ";"
   };
-  const std::vector<std::string> words = {"GO", "GOD", "GOA", "G", "RUN", "RUNS", "A",  "AB",
+  // The long keys first: the first questions are answered before the index is built.
+  const std::vector<std::string> words = {long_key, long_key + "M", long_key.substr(1),
+                                          "GO", "GOD", "GOA", "G", "RUN", "RUNS", "A",  "AB",
                                           "ABC", "ABCD", "ABCE", "B", "BA", "BB", "C", "Z",
                                           "ZZ", "ZZZ", "", "AA", "0", "WENT"};
   for (const std::string& text : texts) {
@@ -99,7 +122,9 @@ TEST_F(WordListsIndexTest, SortedListsAnswerAsTheirScan) {
     auto lists = WordLists::FromTexts({text, text, ";"}, "");
     lists->SortedByKey = true;
     InstallWordLists(lists);
-    ExpectSameAnswers(ActiveWordLists().Lists[0], words);
+    ExpectSameAnswers(IrregularList::Noun, words);
+    BuildIndexes();
+    ExpectSameAnswers(IrregularList::Noun, words);
   }
 }
 
