@@ -30,11 +30,21 @@ inline void EncodeFixed16(void* at, std::uint16_t value) { coding_detail::Encode
 inline void EncodeFixed24(void* at, std::uint32_t value) { coding_detail::Encode(at, value, 3); }
 inline void EncodeFixed32(void* at, std::uint32_t value) { coding_detail::Encode(at, value, 4); }
 
+// Written out byte by byte rather than by the loop of Decode: the compiler makes each of these
+// one load where the machine is little-endian, as it does not for the loop.
 inline std::uint16_t DecodeFixed16(const void* at) {
-  return static_cast<std::uint16_t>(coding_detail::Decode(at, 2));
+  const auto* p = static_cast<const unsigned char*>(at);
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
-inline std::uint32_t DecodeFixed24(const void* at) { return coding_detail::Decode(at, 3); }
-inline std::uint32_t DecodeFixed32(const void* at) { return coding_detail::Decode(at, 4); }
+inline std::uint32_t DecodeFixed24(const void* at) {
+  const auto* p = static_cast<const unsigned char*>(at);
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+}
+inline std::uint32_t DecodeFixed32(const void* at) {
+  const auto* p = static_cast<const unsigned char*>(at);
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
 
 inline void PutFixed16(std::string& out, std::uint16_t value) {
   char bytes[2];

@@ -1,6 +1,7 @@
 #include "database/dict_data.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "database/errors.h"
@@ -10,31 +11,42 @@ namespace tavimor {
 
 void TDatItem::SetLinks(std::uint8_t count, const std::uint8_t* source) {
   LinkCount = count;
-  Links.resize(count);
-  for (std::size_t i = 0; i < count; ++i) DecodeLinkTo(source + kLinkSize * i, Links[i]);
+  Links.Assign(source, count);
 }
 
 void TDatItem::SetLinksFrom() {
-  for (const SenseLink& link : Links) {
-    if (link.Relation >= kRelationCount) continue;  // no such relation: nothing to flag
-    if (link.SourceWord == 0 || link.SourceWord == KeyWordNumber) HasRelation[link.Relation] = true;
+  for (std::size_t i = 0; i < Links.size(); ++i) {
+    const std::uint8_t relation = Links.RelationOf(i);
+    if (relation >= kRelationCount) continue;  // no such relation: nothing to flag
+    const std::uint8_t source_word = Links.SourceWordOf(i);
+    if (source_word == 0 || source_word == KeyWordNumber) HasRelation[relation] = true;
   }
 }
 
-namespace {
-
-// Whether bytes hold a whole record: its words up to their NUL, the link count, the links and
-// the definition up to its closing 0xFF. Then the bytes after them change nothing in reading it.
-bool RecordEndsWithin(std::string_view bytes) {
-  const std::size_t words_end = bytes.find('\0');
-  if (words_end == std::string_view::npos || words_end + 1 >= bytes.size()) return false;
-  const std::size_t gloss_at =
-      words_end + 2 + kLinkSize * static_cast<std::uint8_t>(bytes[words_end + 1]);
-  return gloss_at <= bytes.size() &&
-         bytes.find(static_cast<char>(kDefinitionEnd), gloss_at) != std::string_view::npos;
+TDictData::RecordParts TDictData::FindParts(std::string_view bytes) {
+  RecordParts parts;
+  const char* const begin = bytes.data();
+  const auto* nul = static_cast<const char*>(std::memchr(begin, '\0', bytes.size()));
+  if (nul == nullptr || static_cast<std::size_t>(nul - begin) + 1 >= bytes.size()) {
+    parts.CutIn = RecordParts::kInWords;
+    return parts;
+  }
+  parts.WordsEnd = static_cast<std::size_t>(nul - begin);
+  parts.LinkCount = static_cast<std::uint8_t>(nul[1]);
+  parts.GlossAt = parts.WordsEnd + 2 + kLinkSize * parts.LinkCount;
+  if (parts.GlossAt > bytes.size()) {
+    parts.CutIn = RecordParts::kInLinks;
+    return parts;
+  }
+  const auto* end = static_cast<const char*>(
+      std::memchr(begin + parts.GlossAt, kDefinitionEnd, bytes.size() - parts.GlossAt));
+  if (end == nullptr) {
+    parts.CutIn = RecordParts::kInDefinition;
+    return parts;
+  }
+  parts.GlossEnd = static_cast<std::size_t>(end - begin);
+  return parts;
 }
-
-}  // namespace
 
 TDictData::TDictData(const std::string& path) : TDictData(FileStream::OpenRead(path)) {}
 
@@ -50,19 +62,29 @@ bool TDictData::MapWhole() {
   return mapping_ != nullptr;
 }
 
-std::string_view TDictData::RecordBytes(std::uint64_t position, std::size_t read_size) {
+std::string_view TDictData::RecordBytes(std::uint64_t position, std::size_t read_size,
+                                        RecordParts& parts) {
   const auto size = static_cast<std::uint64_t>(file_size_);
   // A record is at most kMaxRecordSize bytes; near the end of the file only what is there.
   // The bytes after the record's room are never looked at: they belong to other records.
   const auto room =
       static_cast<std::size_t>(std::min<std::uint64_t>(kMaxRecordSize, size - position));
-  if (mapping_) return std::string_view(mapping_->Data() + position, room);
-  for (const Window& w : windows_) {
-    if (w.Size == 0 || position < w.Start || position >= w.Start + w.Size) continue;
-    const std::string_view bytes(
-        window_bytes_.get() + (&w - windows_.data()) * kWindowSize + (position - w.Start),
-        static_cast<std::size_t>(w.Start + w.Size - position));
-    if (room <= bytes.size() || RecordEndsWithin(bytes)) return bytes.substr(0, room);
+  if (mapping_) {
+    const std::string_view bytes(mapping_->Data() + position, room);
+    parts = FindParts(bytes);
+    return bytes;
+  }
+  // The stretch read last first: the records a search reads next lie mostly in it.
+  for (std::size_t k = 1; k <= kWindowsHeld; ++k) {
+    const std::size_t i = (next_window_ + kWindowsHeld - k) % kWindowsHeld;
+    const Window& w = windows_[i];
+    if (w.Size == 0 || position < w.Start || position - w.Start >= w.Size) continue;
+    const auto held = static_cast<std::size_t>(w.Start + w.Size - position);
+    const std::string_view bytes(window_bytes_.get() + i * kWindowSize + (position - w.Start),
+                                 std::min(held, room));
+    parts = FindParts(bytes);
+    // A stretch that ends before the record's room serves only where the record ends in it.
+    if (room <= held || parts.CutIn == RecordParts::kWhole) return bytes;
   }
   if (!window_bytes_)
     window_bytes_ = std::make_unique_for_overwrite<char[]>(kWindowsHeld * kWindowSize);
@@ -76,11 +98,12 @@ std::string_view TDictData::RecordBytes(std::uint64_t position, std::size_t read
     stream_->Seek(position);
     stream_->ReadExact(at, n);
     ++file_reads_;
-    const std::string_view bytes(at, n);
-    if (n >= room || read_size == kWindowSize || RecordEndsWithin(bytes)) {
+    const std::string_view bytes(at, std::min(n, room));
+    parts = FindParts(bytes);
+    if (n >= room || read_size == kWindowSize || parts.CutIn == RecordParts::kWhole) {
       w.Start = position;
       w.Size = n;
-      return bytes.substr(0, room);
+      return bytes;
     }
     read_size = kWindowSize;  // a longer record than the caller guessed
   }
@@ -111,20 +134,21 @@ constexpr std::size_t kTextRoom = kMaxRecordSize * kMaxExpansion + kExpansionSla
 
 // The words of an expanded words text (a NUL between two of them) into the strings the item
 // holds already, as far as it has them.
-void SetWords(std::string_view words, TDatItem& item) {
+void SetWords(const char* words, std::size_t size, TDatItem& item) {
   std::size_t word_count = 0;
-  for (std::size_t begin = 0; begin < words.size(); ++word_count) {
-    std::size_t stop = words.find('\0', begin);
-    if (stop == std::string_view::npos) stop = words.size();
-    const std::string_view word = words.substr(begin, stop - begin);
+  const char* const end = words + size;
+  for (const char* begin = words; begin < end; ++word_count) {
+    const auto* nul = static_cast<const char*>(std::memchr(begin, '\0', end - begin));
+    const char* const stop = nul != nullptr ? nul : end;
+    const auto length = static_cast<std::size_t>(stop - begin);
     if (word_count < item.Words.size()) {
       // Emptied and appended to rather than assigned: the text of a record is never the
       // string's own, and appending has no overlap to allow for.
       std::string& held = item.Words[word_count];
       held.clear();
-      held.append(word);
+      held.append(begin, length);
     } else {
-      item.Words.emplace_back(word);
+      item.Words.emplace_back(begin, length);
     }
     begin = stop + 1;
   }
@@ -161,16 +185,16 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
                       std::to_string(position) + ", at or past its end (" + std::to_string(size) +
                       " bytes)");
 
-  const std::string_view record = RecordBytes(position, read_size);
-  const std::size_t n = record.size();
+  RecordParts parts;
+  const std::string_view record = RecordBytes(position, read_size, parts);
   ++record_reads_;
 
   // The words: a compressed text up to the first NUL.
-  const std::size_t words_end = record.find('\0');
-  if (words_end == std::string_view::npos || words_end + 1 >= n) throw bad("ends inside its words");
+  if (parts.CutIn == RecordParts::kInWords) throw bad("ends inside its words");
   // Blanks separate the words, underscores stand for blanks inside a word: the expansion maps
   // them to NULs and blanks. The first character stays as it is.
-  const std::size_t words_size = ExpandRunTo(record.substr(0, words_end), text, TextKind::Words);
+  const std::size_t words_size =
+      ExpandRunTo(record.substr(0, parts.WordsEnd), text, TextKind::Words);
   if (words_size > kMaxRecordSize) throw bad("has words longer than 1600 characters");
   if (item) {
     // What the record does not say is what a new item holds.
@@ -179,32 +203,37 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
     item->Inflection = Base;
     item->HasRelation.fill(false);
     item->FilterPos = 0;
-    SetWords(std::string_view(text, words_size), *item);
+    SetWords(text, words_size, *item);
   }
 
-  // The links, 7 bytes each.
-  const std::size_t count_at = words_end + 1;
-  const auto count = static_cast<std::uint8_t>(record[count_at]);
-  const std::size_t links_at = count_at + 1;
-  if (links_at + kLinkSize * count > n) throw bad("ends inside its links");
+  // The links, 7 bytes each, after their count.
+  if (parts.CutIn == RecordParts::kInLinks) throw bad("ends inside its links");
   if (item && whole) {
-    item->SetLinks(count, reinterpret_cast<const std::uint8_t*>(record.data()) + links_at);
+    item->SetLinks(parts.LinkCount,
+                   reinterpret_cast<const std::uint8_t*>(record.data()) + parts.WordsEnd + 2);
   } else if (item) {
     item->LinkCount = 0;
     item->Links.clear();
   }
 
   // The definition, closed by 0xFF.
-  const std::size_t gloss_at = links_at + kLinkSize * count;
-  const std::size_t gloss_end = record.find(static_cast<char>(kDefinitionEnd), gloss_at);
-  if (gloss_end == std::string_view::npos) throw bad("has no end of its definition");
+  if (parts.CutIn == RecordParts::kInDefinition) throw bad("has no end of its definition");
   // Underscores of the definition stand for blanks, from its second character on.
-  const std::string_view gloss = record.substr(gloss_at, gloss_end - gloss_at);
-  // Read for its words only, the definition is measured only where it could be too long (no
-  // byte expands to more than kMaxExpansion characters).
-  const std::size_t gloss_size =
-      whole ? ExpandTextTo(gloss, text, TextKind::Definition)
-            : gloss.size() * kMaxExpansion <= kMaxRecordSize ? gloss.size() : ExpandedLength(gloss);
+  const std::string_view gloss = record.substr(parts.GlossAt, parts.GlossEnd - parts.GlossAt);
+  std::size_t gloss_size = 0;
+  if (whole) {
+    // A NUL ends the text, as it ends any compressed text.
+    const void* nul = std::memchr(gloss.data(), '\0', gloss.size());
+    const std::size_t text_size =
+        nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - gloss.data())
+                       : gloss.size();
+    gloss_size = ExpandRunTo(gloss.substr(0, text_size), text, TextKind::Definition);
+  } else {
+    // Read for its words only, the definition is measured only where it could be too long (no
+    // byte expands to more than kMaxExpansion characters).
+    gloss_size =
+        gloss.size() * kMaxExpansion <= kMaxRecordSize ? gloss.size() : ExpandedLength(gloss);
+  }
   if (gloss_size > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
   if (item && whole) {
     item->Gloss.clear();  // appended to, as the words are

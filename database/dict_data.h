@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +16,63 @@
 
 namespace tavimor {
 
+// The links of a sense as its record stores them, kLinkSize bytes each, decoded where they are
+// looked at: a search keeps the links of every sense it shows, for its tabs, the lists a tab
+// asks for later and the hypernym that names a numbered sense, and looks at few of them. A
+// link is a SenseLink by value; the list reads like a vector of them.
+class SenseLinks {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = SenseLink;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = SenseLink;
+
+    Iterator() = default;
+    explicit Iterator(const std::uint8_t* at) : at_(at) {}
+    SenseLink operator*() const { return DecodeLink(at_); }
+    Iterator& operator++() {
+      at_ += kLinkSize;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      at_ += kLinkSize;
+      return before;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    const std::uint8_t* at_ = nullptr;
+  };
+
+  std::size_t size() const { return bytes_.size() / kLinkSize; }
+  bool empty() const { return bytes_.empty(); }
+  SenseLink operator[](std::size_t i) const { return DecodeLink(At(i)); }
+  Iterator begin() const { return Iterator(At(0)); }
+  Iterator end() const { return Iterator(At(size())); }
+  // The relation and the source word of link i, without the rest of it.
+  std::uint8_t RelationOf(std::size_t i) const { return At(i)[0]; }
+  std::uint8_t SourceWordOf(std::size_t i) const { return At(i)[5]; }
+
+  void clear() { bytes_.clear(); }
+  // The count links stored at source (kLinkSize * count bytes), copied as they are; the
+  // storage held is kept.
+  void Assign(const std::uint8_t* source, std::size_t count) {
+    bytes_.clear();
+    if (count > 0) bytes_.append(reinterpret_cast<const char*>(source), kLinkSize * count);
+  }
+  std::vector<SenseLink> Decoded() const { return std::vector<SenseLink>(begin(), end()); }
+
+ private:
+  const std::uint8_t* At(std::size_t i) const {
+    return reinterpret_cast<const std::uint8_t*>(bytes_.data()) + kLinkSize * i;
+  }
+  std::string bytes_;
+};
+
 // One sense in memory.
 class TDatItem {
  public:
@@ -22,7 +81,7 @@ class TDatItem {
 
   std::vector<std::string> Words;  // stored order, blanks restored
   std::uint16_t LinkCount = 0;
-  std::vector<SenseLink> Links;    // LinkCount links
+  SenseLinks Links;                // LinkCount links
   std::string Gloss;               // expanded definition, empty when none
   std::uint8_t KeyWordNumber = 0;  // 1-based number of the looked-up word; 0 none
   std::uint8_t PosIndex = 0;
@@ -98,6 +157,20 @@ class TDictData {
   static_assert(kWindowSize >= kMaxRecordSize);
 
  private:
+  // Where the parts of a record lie in the bytes held of it, as far as they hold them: found
+  // once, by one look for the words' NUL and one for the definition's 0xFF, and then used both
+  // to tell whether the bytes hold the whole record and to decode it.
+  struct RecordParts {
+    // The first part that does not end within the bytes, or kWhole when the record does.
+    enum Cut { kWhole, kInWords, kInLinks, kInDefinition };
+    Cut CutIn = kWhole;
+    std::size_t WordsEnd = 0;  // the NUL that closes the words
+    std::uint8_t LinkCount = 0;
+    std::size_t GlossAt = 0;   // the definition's first byte, after the links
+    std::size_t GlossEnd = 0;  // the 0xFF that closes it
+  };
+  static RecordParts FindParts(std::string_view bytes);
+
   struct Window {
     std::uint64_t Start = 0;
     std::size_t Size = 0;  // 0: not read yet
@@ -105,7 +178,9 @@ class TDictData {
   // The bytes of the record's room at position (up to kMaxRecordSize, or to the end of the file)
   // as far as a held window has them, from a window that holds the whole record there; reads a
   // new window of read_size bytes when none does, and of kWindowSize when those do not hold it.
-  std::string_view RecordBytes(std::uint64_t position, std::size_t read_size);
+  // parts tells where the record's parts lie in them, as they were found to tell whether a
+  // stretch holds the record, so that decoding does not look for them again.
+  std::string_view RecordBytes(std::uint64_t position, std::size_t read_size, RecordParts& parts);
   void Read(std::uint64_t position, bool whole, TDatItem& item);
   // Checks the record at position and expands its words into text (a NUL between two words),
   // returning their length. With an item, its words are stored in it, and when whole also its

@@ -133,7 +133,9 @@ struct SenseLink {
 // every link of every sense it shows, into links it holds already (DecodeLinkTo).
 inline void DecodeLinkTo(const std::uint8_t* p, SenseLink& link) {
   link.Relation = p[0];
-  link.TargetOffset = DecodeFixed24(p + 1);
+  // The offset's three bytes read with the part of speech after them, which is then dropped:
+  // one load of four bytes where the compiler makes three of one from a number of three.
+  link.TargetOffset = DecodeFixed32(p + 1) & kMaxSenseOffset;
   link.TargetPos = static_cast<char>(p[4]);
   link.SourceWord = p[5];
   link.TargetWord = p[6];

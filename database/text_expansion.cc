@@ -11,11 +11,18 @@ namespace tavimor {
 namespace {
 
 // CodeText of every byte, looked up once and kept in fixed slots: a search expands a few dozen
-// texts of a few hundred bytes each, and each byte then costs one load and one store of a
-// slot's 16 bytes (no piece is longer than a slot) and the addition of its length. The slots
-// lie apart from the lengths, aligned, so that a byte's slot is found by a shift. One table per
-// kind of text, with its blanks and underscores already mapped.
-constexpr std::size_t kSlot = kExpansionSlack;
+// texts of a few hundred bytes each, and each byte then costs one load and one store of its
+// slot and the addition of its length. One table per kind of text, with its blanks and
+// underscores already mapped, in two widths: slots of 8 bytes, a word of the machine, for the
+// texts whose pieces all fit them (all but "something "), and of 16 for the others. A byte
+// costs five instructions with the narrow slots, seven with the wide ones, whose 16-byte
+// stride needs a shift of the byte where 8 is a scale of the address.
+constexpr std::size_t kWideSlot = kExpansionSlack;
+constexpr std::size_t kNarrowSlot = 8;
+// The one code byte whose piece is longer than a narrow slot.
+constexpr std::uint8_t kWideCode = kSomethingCode;
+
+template <std::size_t kSlot>
 struct ExpansionTable {
   alignas(kSlot) char Text[256][kSlot];
   std::uint8_t Size[256];
@@ -28,32 +35,87 @@ constexpr char Mapped(char c, TextKind kind) {
   return c;
 }
 
-constexpr ExpansionTable MakeTable(TextKind kind) {
-  ExpansionTable t{};
+// The narrow table leaves the wide code's slot cut short: the texts that hold it never use it.
+template <std::size_t kSlot>
+constexpr ExpansionTable<kSlot> MakeTable(TextKind kind) {
+  ExpansionTable<kSlot> t{};
   for (int b = 0; b < 256; ++b) {
     const std::string_view piece = CodeText(static_cast<std::uint8_t>(b));
-    if (piece.size() > kSlot || piece.size() > kMaxExpansion)
+    if (piece.size() > kWideSlot || piece.size() > kMaxExpansion)
       throw std::logic_error("a code byte expands past its slot");
+    if (piece.size() > kNarrowSlot && b != kWideCode)
+      throw std::logic_error("a code byte other than the wide one expands past a narrow slot");
     t.Size[b] = static_cast<std::uint8_t>(piece.size());
-    for (std::size_t i = 0; i < piece.size(); ++i) t.Text[b][i] = Mapped(piece[i], kind);
+    for (std::size_t i = 0; i < piece.size() && i < kSlot; ++i)
+      t.Text[b][i] = Mapped(piece[i], kind);
   }
   return t;
 }
 
 // Made when the program is compiled: a process that looks up one word does not build them.
-constexpr ExpansionTable kPlainTable = MakeTable(TextKind::Plain);
-constexpr ExpansionTable kDefinitionTable = MakeTable(TextKind::Definition);
-constexpr ExpansionTable kWordsTable = MakeTable(TextKind::Words);
+constexpr auto kPlainTable = MakeTable<kWideSlot>(TextKind::Plain);
+constexpr auto kDefinitionTable = MakeTable<kWideSlot>(TextKind::Definition);
+constexpr auto kWordsTable = MakeTable<kWideSlot>(TextKind::Words);
+constexpr auto kNarrowPlainTable = MakeTable<kNarrowSlot>(TextKind::Plain);
+constexpr auto kNarrowDefinitionTable = MakeTable<kNarrowSlot>(TextKind::Definition);
+constexpr auto kNarrowWordsTable = MakeTable<kNarrowSlot>(TextKind::Words);
 
-const ExpansionTable& TableOf(TextKind kind) {
-  switch (kind) {
-    case TextKind::Definition:
-      return kDefinitionTable;
-    case TextKind::Words:
-      return kWordsTable;
-    default:
-      return kPlainTable;
+template <TextKind kind>
+constexpr const ExpansionTable<kWideSlot>& WideTableOf() {
+  if constexpr (kind == TextKind::Definition) return kDefinitionTable;
+  if constexpr (kind == TextKind::Words) return kWordsTable;
+  return kPlainTable;
+}
+template <TextKind kind>
+constexpr const ExpansionTable<kNarrowSlot>& NarrowTableOf() {
+  if constexpr (kind == TextKind::Definition) return kNarrowDefinitionTable;
+  if constexpr (kind == TextKind::Words) return kNarrowWordsTable;
+  return kNarrowPlainTable;
+}
+
+// Stores the slot of byte b at to, returning the end of its piece. The length is read first:
+// read after the store, which might have changed it for all the compiler knows, it would cost
+// a copy of b besides.
+template <std::size_t kSlot>
+inline char* PutPiece(const ExpansionTable<kSlot>& table, std::size_t b, char* to) {
+  const std::size_t size = table.Size[b];
+  std::memcpy(to, table.Text[b], kSlot);
+  return to + size;
+}
+
+template <std::size_t kSlot>
+char* ExpandWith(const ExpansionTable<kSlot>& table, const std::uint8_t* from,
+                 const std::uint8_t* const end, char* to) {
+  // Four bytes a round while four are left: the loop's own work is shared by them.
+  for (; end - from >= 4; from += 4) {
+    to = PutPiece(table, from[0], to);
+    to = PutPiece(table, from[1], to);
+    to = PutPiece(table, from[2], to);
+    to = PutPiece(table, from[3], to);
   }
+  for (; from != end; ++from) to = PutPiece(table, *from, to);
+  return to;
+}
+
+// The expansion of the bytes from `from` to `end` into out, its length returned. One copy of
+// it for each kind, so that the tables are constants of the loop and the first character's
+// rule is known when it is compiled.
+template <TextKind kind>
+std::size_t ExpandRun(const std::uint8_t* from, const std::uint8_t* const end, char* out) {
+  // One look for the wide code (few texts hold it) chooses the slots.
+  const bool wide = std::memchr(from, kWideCode, static_cast<std::size_t>(end - from)) != nullptr;
+  char* const to = wide ? ExpandWith(WideTableOf<kind>(), from, end, out)
+                        : ExpandWith(NarrowTableOf<kind>(), from, end, out);
+  // The first character is never mapped: it is the first character of the first piece that
+  // is not empty, as it stands.
+  if constexpr (kind != TextKind::Plain) {
+    for (const std::uint8_t* p = from; p != end; ++p) {
+      if (kPlainTable.Size[*p] == 0) continue;
+      out[0] = kPlainTable.Text[*p][0];
+      break;
+    }
+  }
+  return static_cast<std::size_t>(to - out);
 }
 
 std::string_view UpToNul(std::string_view source) {
@@ -64,9 +126,8 @@ std::string_view UpToNul(std::string_view source) {
 }  // namespace
 
 std::size_t ExpandedLength(std::string_view source) {
-  const ExpansionTable& table = TableOf(TextKind::Plain);
   std::size_t length = 0;
-  for (char ch : UpToNul(source)) length += table.Size[static_cast<std::uint8_t>(ch)];
+  for (char ch : UpToNul(source)) length += kPlainTable.Size[static_cast<std::uint8_t>(ch)];
   return length;
 }
 
@@ -75,36 +136,16 @@ std::size_t ExpandTextTo(std::string_view source, char* out, TextKind kind) {
 }
 
 std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind) {
-  const ExpansionTable& table = TableOf(kind);
-  char* to = out;
   const auto* from = reinterpret_cast<const std::uint8_t*>(source.data());
-  const auto* const end = from + source.size();
-  // Four bytes a round while four are left: the loop's own work is shared by them.
-  for (; end - from >= 4; from += 4) {
-    std::memcpy(to, table.Text[from[0]], kSlot);
-    to += table.Size[from[0]];
-    std::memcpy(to, table.Text[from[1]], kSlot);
-    to += table.Size[from[1]];
-    std::memcpy(to, table.Text[from[2]], kSlot);
-    to += table.Size[from[2]];
-    std::memcpy(to, table.Text[from[3]], kSlot);
-    to += table.Size[from[3]];
+  const auto* end = from + source.size();
+  switch (kind) {
+    case TextKind::Definition:
+      return ExpandRun<TextKind::Definition>(from, end, out);
+    case TextKind::Words:
+      return ExpandRun<TextKind::Words>(from, end, out);
+    default:
+      return ExpandRun<TextKind::Plain>(from, end, out);
   }
-  for (; from != end; ++from) {
-    std::memcpy(to, table.Text[*from], kSlot);
-    to += table.Size[*from];
-  }
-  // The first character is never mapped: it is the first character of the first piece that
-  // is not empty, as it stands.
-  if (kind != TextKind::Plain && to != out) {
-    for (char ch : source) {
-      const std::string_view piece = CodeText(static_cast<std::uint8_t>(ch));
-      if (piece.empty()) continue;
-      out[0] = piece[0];
-      break;
-    }
-  }
-  return static_cast<std::size_t>(to - out);
 }
 
 std::string ExpandText(std::string_view source) {

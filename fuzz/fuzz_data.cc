@@ -220,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Fail(expected ? "a well-formed record was refused" : "a damaged record was read");
     if (!item) continue;
     if (item->Words != expected->Words) Fail("a record's words differ from the format's");
-    if (!SameLinks(item->Links, expected->Links)) Fail("a record's links differ from the format's");
+    if (!SameLinks(item->Links.Decoded(), expected->Links)) Fail("a record's links differ from the format's");
     if (item->Gloss != expected->Gloss) Fail("a record's gloss differs from the format's", item->Gloss);
     CheckItem(*item, key_numbers);
   }

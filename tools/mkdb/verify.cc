@@ -159,7 +159,7 @@ void CheckRecords(VerifyRun& run) {
                 [&] { return where + ": link " + std::to_string(k + 1) + " differs"; });
       }
       read_words[pos][r.Offset] = item->Words;
-      read_links[pos][i] = item->Links;
+      read_links[pos][i] = item->Links.Decoded();
     }
   }
 }
