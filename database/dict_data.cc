@@ -15,15 +15,17 @@ void TDatItem::SetLinks(std::uint8_t count, const std::uint8_t* source) {
 }
 
 void TDatItem::SetLinksFrom() {
-  for (std::size_t i = 0; i < Links.size(); ++i) {
-    const std::uint8_t relation = Links.RelationOf(i);
+  // The relation and the source word of each link, read where they are stored.
+  const std::uint8_t* const end = Links.Bytes() + kLinkSize * Links.size();
+  for (const std::uint8_t* link = Links.Bytes(); link != end; link += kLinkSize) {
+    const std::uint8_t relation = link[0];
     if (relation >= kRelationCount) continue;  // no such relation: nothing to flag
-    const std::uint8_t source_word = Links.SourceWordOf(i);
+    const std::uint8_t source_word = link[5];
     if (source_word == 0 || source_word == KeyWordNumber) HasRelation[relation] = true;
   }
 }
 
-TDictData::RecordParts TDictData::FindParts(std::string_view bytes) {
+inline TDictData::RecordParts TDictData::FindParts(std::string_view bytes) {
   RecordParts parts;
   const char* const begin = bytes.data();
   const auto* nul = static_cast<const char*>(std::memchr(begin, '\0', bytes.size()));
@@ -62,6 +64,17 @@ bool TDictData::MapWhole() {
   return mapping_ != nullptr;
 }
 
+bool TDictData::HeldBytes(std::size_t i, std::uint64_t position, std::size_t room,
+                          std::string_view& bytes, RecordParts& parts) const {
+  const Window& w = windows_[i];
+  const auto held = static_cast<std::size_t>(w.Start + w.Size - position);
+  bytes = std::string_view(window_bytes_.get() + i * kWindowSize + (position - w.Start),
+                           std::min(held, room));
+  parts = FindParts(bytes);
+  // A stretch that ends before the record's room serves only where the record ends in it.
+  return room <= held || parts.CutIn == RecordParts::kWhole;
+}
+
 std::string_view TDictData::RecordBytes(std::uint64_t position, std::size_t read_size,
                                         RecordParts& parts) {
   const auto size = static_cast<std::uint64_t>(file_size_);
@@ -74,20 +87,24 @@ std::string_view TDictData::RecordBytes(std::uint64_t position, std::size_t read
     parts = FindParts(bytes);
     return bytes;
   }
-  // The stretch read last first: the records a search reads next lie mostly in it.
-  for (std::size_t k = 1; k <= kWindowsHeld; ++k) {
-    const std::size_t i = (next_window_ + kWindowsHeld - k) % kWindowsHeld;
-    const Window& w = windows_[i];
-    if (w.Size == 0 || position < w.Start || position - w.Start >= w.Size) continue;
-    const auto held = static_cast<std::size_t>(w.Start + w.Size - position);
-    const std::string_view bytes(window_bytes_.get() + i * kWindowSize + (position - w.Start),
-                                 std::min(held, room));
-    parts = FindParts(bytes);
-    // A stretch that ends before the record's room serves only where the record ends in it.
-    if (room <= held || parts.CutIn == RecordParts::kWhole) return bytes;
+  // The stretch that held the record before first: the records a search reads one after the
+  // other (the senses of a word) lie together. Then the others.
+  std::string_view bytes;
+  if (windows_[last_window_].Covers(position) &&
+      HeldBytes(last_window_, position, room, bytes, parts)) {
+    return bytes;
+  }
+  for (std::size_t i = 0; i < kWindowsHeld; ++i) {
+    if (i == last_window_ || !windows_[i].Covers(position) ||
+        !HeldBytes(i, position, room, bytes, parts)) {
+      continue;
+    }
+    last_window_ = i;
+    return bytes;
   }
   if (!window_bytes_)
     window_bytes_ = std::make_unique_for_overwrite<char[]>(kWindowsHeld * kWindowSize);
+  last_window_ = next_window_;
   Window& w = windows_[next_window_];
   char* at = window_bytes_.get() + next_window_ * kWindowSize;
   next_window_ = (next_window_ + 1) % kWindowsHeld;

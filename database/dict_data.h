@@ -53,9 +53,8 @@ class SenseLinks {
   SenseLink operator[](std::size_t i) const { return DecodeLink(At(i)); }
   Iterator begin() const { return Iterator(At(0)); }
   Iterator end() const { return Iterator(At(size())); }
-  // The relation and the source word of link i, without the rest of it.
-  std::uint8_t RelationOf(std::size_t i) const { return At(i)[0]; }
-  std::uint8_t SourceWordOf(std::size_t i) const { return At(i)[5]; }
+  // The links as stored, kLinkSize * size() bytes (DecodeLink reads one).
+  const std::uint8_t* Bytes() const { return At(0); }
 
   void clear() { bytes_.clear(); }
   // The count links stored at source (kLinkSize * count bytes), copied as they are; the
@@ -170,10 +169,17 @@ class TDictData {
     std::size_t GlossEnd = 0;  // the 0xFF that closes it
   };
   static RecordParts FindParts(std::string_view bytes);
+  // Whether held stretch i, which covers position, has the record there whole (or all of its
+  // room), and then its bytes and parts.
+  bool HeldBytes(std::size_t i, std::uint64_t position, std::size_t room, std::string_view& bytes,
+                 RecordParts& parts) const;
 
   struct Window {
     std::uint64_t Start = 0;
     std::size_t Size = 0;  // 0: not read yet
+    bool Covers(std::uint64_t position) const {
+      return position >= Start && position - Start < Size;
+    }
   };
   // The bytes of the record's room at position (up to kMaxRecordSize, or to the end of the file)
   // as far as a held window has them, from a window that holds the whole record there; reads a
@@ -197,6 +203,7 @@ class TDictData {
   std::unique_ptr<MappedFile> mapping_;
   std::array<Window, kWindowsHeld> windows_{};
   std::size_t next_window_ = 0;           // the one a new read replaces
+  std::size_t last_window_ = 0;           // the one that held the record read last
   std::unique_ptr<char[]> window_bytes_;  // kWindowsHeld * kWindowSize, made on the first read
 };
 
