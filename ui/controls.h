@@ -126,6 +126,9 @@ class Memo : public Control {
   KeyEvent OnKeyDown;
   MouseEvent OnMouseUp;
   virtual void SetText(const std::string& text) = 0;
+  // The same with a text the caller gives up in exchange for an unspecified one: a backend
+  // that keeps the text may take it over and hand back its own room.
+  virtual void SetText(std::string&& text) { SetText(static_cast<const std::string&>(text)); }
   virtual std::string Text() const = 0;
   virtual int SelStart() const = 0;
   virtual int SelLength() const = 0;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -61,6 +62,11 @@ void OrInto(std::array<bool, kRelationCount>& into, const std::array<bool, kRela
   high_into |= high_from;
   std::memcpy(into.data(), &low_into, 8);
   std::memcpy(into.data() + 8, &high_into, 4);
+}
+
+const std::string& NoText() {
+  static const std::string empty;
+  return empty;
 }
 
 bool BeginsWithBlank(const std::string& line) { return !line.empty() && line[0] == ' '; }
@@ -212,7 +218,8 @@ void TDictBox::UpdatePosButtons() {
   bool any = false;
   for (int p = 0; p < kPosCount; ++p) {
     const bool has = !Lookup.Slots[static_cast<std::size_t>(p)].Empty();
-    pos_buttons_[static_cast<std::size_t>(p)]->SetDown(false);
+    ui::SpeedButton& button = *pos_buttons_[static_cast<std::size_t>(p)];
+    if (button.Down()) button.SetDown(false);
     pos_buttons_[static_cast<std::size_t>(p)]->SetEnabled(has);
     part_items_[static_cast<std::size_t>(p)]->SetEnabled(has);
     any = any || has;
@@ -291,7 +298,7 @@ void TDictBox::EmptyWindowForSearch() {
   for (auto& lines : SenseLineRecords) lines.clear();
   BlockPos.clear();
   for (auto& word : HeaderFormOf) word.clear();
-  DefBox->SetText("");
+  DefBox->SetText(NoText());  // copied: the box keeps its room, which ShowDefinitionText takes
 }
 
 void TDictBox::TakeSearchWord() {
@@ -398,7 +405,8 @@ void TDictBox::WriteSenseBlock(int p, TDictData& reader, std::string& text) {
 }
 
 void TDictBox::RecycleSenses() {
-  for (std::unique_ptr<TDatItem>& s : Senses) spare_senses_.push_back(std::move(s));
+  spare_senses_.insert(spare_senses_.end(), std::make_move_iterator(Senses.begin()),
+                       std::make_move_iterator(Senses.end()));
   Senses.clear();
 }
 
@@ -490,7 +498,8 @@ void TDictBox::ShowDefinitionText(std::string& text) {
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, kCrLf) == 0) {
     text.resize(text.size() - 2);
   }
-  DefBox->SetText(text);
+  // The box takes the text over; text receives the box's room, for the next search.
+  DefBox->SetText(std::move(text));
   UpdatePosButtons();
 }
 
@@ -507,7 +516,7 @@ void TDictBox::ClearResults() {
   ViewTabs->ClearTabs();
   offered_tabs_.clear();
   shown_tabs_mask_ = 0;
-  DefBox->SetText("");
+  DefBox->SetText(NoText());
   for (auto& lines : SenseLineRecords) lines.clear();
   BlockPos.clear();
   for (auto& word : HeaderFormOf) word.clear();

@@ -155,6 +155,13 @@ void HeadlessMemo::SetText(const std::string& text) {
   first_visible_ = 0;
 }
 
+void HeadlessMemo::SetText(std::string&& text) {
+  text_.swap(text);
+  lines_stale_ = true;
+  anchor_ = caret_ = 0;
+  first_visible_ = 0;
+}
+
 const std::vector<LineSpan>& HeadlessMemo::Wrapped() const {
   if (lines_stale_) {
     // Without word wrap a logical line is never broken.

@@ -169,6 +169,7 @@ class HeadlessMemo : public ControlBase<Memo> {
  public:
   HeadlessMemo(HeadlessForm& form, const ControlSpec& spec, const MemoOptions& options);
   void SetText(const std::string& text) override;  // selection and scrolling go to the start
+  void SetText(std::string&& text) override;       // swaps text with the box's own
   std::string Text() const override { return text_; }
   int SelStart() const override;
   int SelLength() const override;
