@@ -14,6 +14,7 @@
 namespace tavimor::window_test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -211,6 +212,27 @@ TEST_F(WindowTest, UnknownWordLeavesTheWindowEmptyAndTheMenusDisabled) {
   EXPECT_FALSE(box.PartMenu->Enabled());
   EXPECT_THAT(box.KeyWord->Items(), ElementsAre("cat", "dog"));
   EXPECT_THAT(MessageBoxes(), IsEmpty());
+}
+
+// The tabs are given anew only when a search offers other views than the tabs hold; a refused
+// word empties them, and the next search must offer its views again.
+TEST_F(WindowTest, ASearchOffersItsTabsAlsoWhenTheSearchBeforeHadTheSame) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "cat"));
+  const std::vector<std::string> tabs = Tabs(*box.ViewTabs);
+  ASSERT_THAT(tabs, Contains("&Synonyms"));
+  for (const char* word : {"cat", "ing", "cat", "dog", "cat"}) {
+    SCOPED_TRACE(word);
+    ASSERT_TRUE(Search(box, word));
+    if (std::string(word) == "cat") {
+      EXPECT_EQ(Tabs(*box.ViewTabs), tabs);
+      EXPECT_EQ(SelectedTab(*box.ViewTabs), "&Synonyms");
+      EXPECT_EQ(box.AllTabs.Items(), tabs);
+    } else {
+      EXPECT_THAT(Tabs(*box.ViewTabs), IsEmpty());
+      EXPECT_EQ(box.ViewTabs->TabIndex(), -1);
+    }
+  }
 }
 
 TEST_F(WindowTest, EverySearchExtendsTheHistoryAndSpellingsShareAKey) {
