@@ -1,6 +1,7 @@
 #include "window/dict_box.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -383,13 +384,13 @@ void TDictBox::WriteSenseBlock(int p, TDictData& reader, std::string& text) {
       TheIndex().Layout().PosSectionStart[static_cast<std::size_t>(p)];
   const bool inflect = !Library().RootsOnly && slot.Inflection != Base;
   int n = 0;
+  std::string own_text;  // the text of a sense line that is not its gloss, made anew for each
   for (int j = 0; j < slot.SenseCount; ++j) {
     std::unique_ptr<TDatItem> s = SpareSense();
     reader.ReadItemInto(section_start + slot.SenseOffsets[static_cast<std::size_t>(j)], *s);
     s->PosIndex = static_cast<std::uint8_t>(p);
     TakeSearchedWord(*s, p, j == 0, form_of, text);
     // Most senses show their gloss as it is; only the others need a text of their own.
-    std::string own_text;
     std::string_view sense_text;
     if (ChooseSenseText(*s, reader, p, own_text, sense_text)) {
       AppendSenseLine(text, ++n, sense_text);
@@ -400,7 +401,8 @@ void TDictBox::WriteSenseBlock(int p, TDictData& reader, std::string& text) {
     s->FilterPos = static_cast<std::uint8_t>(p);
     Senses.push_back(std::move(s));
     // The item stays where it is and its words as they are now, for the rest of the search.
-    for (const std::string& word : Senses.back()->Words) sense_words_.emplace_back(word);
+    const std::vector<std::string>& words = Senses.back()->Words;
+    sense_words_.insert(sense_words_.end(), words.begin(), words.end());
   }
 }
 
@@ -528,7 +530,8 @@ void TDictBox::ClearResults() {
   RecycleSenses();
   CopyButton->SetEnabled(false);
   SearchButton->SetEnabled(false);
-  for (int r = 0; r < kRelationCount; ++r) view_items_[static_cast<std::size_t>(r)]->SetVisible(false);
+  for (std::size_t r = 0; r < kRelations; ++r) view_items_[r]->SetVisible(false);
+  shown_items_mask_ = 0;
   ViewMenu->SetEnabled(false);
   for (auto& slot : Lookup.Slots) slot.SenseCount = PosSenses::kEmpty;
   UpdatePosButtons();
@@ -1014,10 +1017,13 @@ void TDictBox::DoHide() {
 
 void TDictBox::OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item) {
   std::uint32_t mask = 0;
-  for (std::size_t r = 0; r < kRelations; ++r) {
+  for (std::size_t r = 0; r < kRelations; ++r) mask |= std::uint32_t{offer.Relations[r]} << r;
+  // Only the Words items whose visibility changes are set.
+  for (std::uint32_t changed = mask ^ shown_items_mask_; changed != 0; changed &= changed - 1) {
+    const auto r = static_cast<std::size_t>(std::countr_zero(changed));
     view_items_[r]->SetVisible(offer.Relations[r]);
-    mask |= std::uint32_t{offer.Relations[r]} << r;
   }
+  shown_items_mask_ = mask;
   if (offer.Synonyms) mask |= std::uint32_t{1} << kSynonymsViewNumber;
   if (mask != shown_tabs_mask_) {
     std::vector<std::string>& tabs = offered_tabs_;

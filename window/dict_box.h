@@ -282,6 +282,9 @@ class TDictBox {
   static constexpr std::uint32_t kTabsOfNoOffer = ~std::uint32_t{0};
   std::vector<std::string> offered_tabs_;
   std::uint32_t shown_tabs_mask_ = kTabsOfNoOffer;
+  // The Words items 0 to 11 that are visible, one bit per relation as in the mask above: all
+  // are hidden when the window is made.
+  std::uint32_t shown_items_mask_ = 0;
   // The room of the definition text of the last search, for the next; the same for the caption.
   std::string text_room_;
   std::string caption_room_;
