@@ -44,9 +44,7 @@ bool LooksLikeSForm(std::string_view key, std::string_view base) {
          static_cast<long>(key.size()) - static_cast<long>(base.size()) < 4;
 }
 
-std::string CutToKeyLength(std::string_view text) {
-  return std::string(text.substr(0, kMaxKeyLength));
-}
+std::string_view CutToKeyLength(std::string_view text) { return text.substr(0, kMaxKeyLength); }
 
 // Reads the layout trailer at the end of the file, if there is one. Raises FormatError with
 // the reason when the trailer is present but unusable.
@@ -123,62 +121,169 @@ std::size_t FindInBucket(std::string_view bucket, std::string_view pattern) {
   return std::string_view::npos;
 }
 
+std::size_t PairPlaces::Find(std::string_view bucket, std::string_view pattern) {
+  const std::size_t length = bucket.size(), size = pattern.size();
+  if (length <= size || size < 2) return std::string_view::npos;
+  const std::size_t last = length - size;  // the last position a match may begin at
+  const char* const data = bucket.data();
+  auto rest_matches = [&](std::size_t i) {
+    return std::memcmp(data + i + 2, pattern.data() + 2, size - 2) == 0;
+  };
+  for (std::size_t k = 0; k < count_; ++k) {
+    const std::size_t i = places_[k];
+    if (i > last) return std::string_view::npos;
+    if (rest_matches(i)) return i;
+  }
+  // On from the first place not yet remembered, as FindInBucket scans.
+  const char* at = data + next_ + 1;
+  const char* const end = data + last + 2;
+  while (at < end) {
+    at = static_cast<const char*>(std::memchr(at, second_, static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    if (at[-1] == first_) {
+      const std::size_t i = static_cast<std::size_t>(at - 1 - data);
+      if (!full_ && count_ == kMaxPlaces) full_ = true;
+      if (!full_) {
+        places_[count_++] = static_cast<std::uint16_t>(i);
+        next_ = i + 1;
+      }
+      if (rest_matches(i)) return i;
+    }
+    ++at;
+  }
+  if (!full_) next_ = std::max(next_, last + 1);
+  return std::string_view::npos;
+}
+
 namespace {
 
-// pattern is 0xFF followed by the entry head of key, as MakeEntryPattern writes it.
+// Writes the entry head of key to out, which holds at least key.size() + 1 bytes; returns its
+// size.
+std::size_t WriteEntryHead(std::string_view key, char* out) {
+  std::size_t size = 0;
+  if (key.size() > 3) {
+    for (const char c : key.substr(3))
+      out[size++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    size = CompressInPlace(out, size);
+  }
+  out[size++] = static_cast<char>(kTailEnd);
+  return size;
+}
+
+// 0xFF and the entry head of a key: the bytes that the lookup searches a bucket for (an entry
+// after the first begins after the 0xFF that ends the one before). Held in place for a key of
+// at most kMaxKeyLength characters, which is every key the lookup looks for.
+class EntryPattern {
+ public:
+  explicit EntryPattern(std::string_view key) {
+    char* out = bytes_;
+    if (key.size() > kMaxKeyLength) {
+      long_.resize(key.size() + 2);
+      out = long_.data();
+    }
+    out[0] = static_cast<char>(kEntryEnd);
+    view_ = std::string_view(out, 1 + WriteEntryHead(key, out + 1));
+  }
+  EntryPattern(const EntryPattern&) = delete;
+  EntryPattern& operator=(const EntryPattern&) = delete;
+
+  std::string_view View() const { return view_; }
+  std::string_view Head() const { return view_.substr(1); }
+
+ private:
+  char bytes_[kMaxKeyLength + 2];
+  std::string long_;  // the pattern of a longer key
+  std::string_view view_;
+};
+
+// Where the entry of key lies in bucket (FindIndexEntry), pattern being key's EntryPattern;
+// the bucket is searched through places when it is given, which must be for the pattern's
+// first two bytes and this bucket.
 std::size_t FindIndexEntryWithPattern(std::string_view bucket, std::string_view key,
-                                      std::string_view pattern) {
+                                      const EntryPattern& pattern, PairPlaces* places) {
   if (key.size() <= 3)
     return !bucket.empty() && bucket[0] == static_cast<char>(kTailEnd) ? 0 : std::string::npos;
-  const std::string_view head = pattern.substr(1);
+  const std::string_view head = pattern.Head();
   if (bucket.substr(0, head.size()) == head) return 0;
-  const std::size_t at = FindInBucket(bucket, pattern);
+  const std::size_t at = places != nullptr ? places->Find(bucket, pattern.View())
+                                           : FindInBucket(bucket, pattern.View());
   return at == std::string::npos ? at : at + 1;
 }
 
-// Appends the entry head of key to out.
-void AppendEntryHead(std::string_view key, std::string& out) {
-  if (key.size() > 3) {
-    const std::string_view tail = key.substr(3);
-    // Lower-cased in a buffer of this call: a looked-up key is at most kMaxKeyLength long.
-    char lower[kMaxKeyLength];
-    if (tail.size() <= sizeof lower) {
-      for (std::size_t i = 0; i < tail.size(); ++i) {
-        const char c = tail[i];
-        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-      }
-      AppendCompressedKey(std::string_view(lower, tail.size()), out);
-    } else {
-      AppendCompressedKey(AsciiLower(tail), out);
+// A word lower-cased (ASCII letters only), held in place for a word of ordinary length.
+class LowerForm {
+ public:
+  explicit LowerForm(std::string_view word) {
+    char* out = inline_;
+    if (word.size() > kInlineSize) {
+      long_.resize(word.size());
+      out = long_.data();
     }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const char c = word[i];
+      out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    view_ = std::string_view(out, word.size());
   }
-  out += static_cast<char>(kTailEnd);
-}
+  LowerForm(const LowerForm&) = delete;
+  LowerForm& operator=(const LowerForm&) = delete;
 
-// 0xFF and the entry head of key into pattern: the bytes that the lookup searches a bucket for
-// (an entry after the first begins after the 0xFF that ends the one before).
-void MakeEntryPattern(std::string_view key, std::string& pattern) {
-  pattern.assign(1, static_cast<char>(kEntryEnd));
-  AppendEntryHead(key, pattern);
-}
+  std::string_view View() const { return view_; }
+
+ private:
+  static constexpr std::size_t kInlineSize = 64;
+  char inline_[kInlineSize];
+  std::string long_;
+  std::string_view view_;
+};
 
 }  // namespace
 
 std::string EntryHead(std::string_view key) {
-  std::string head;
-  AppendEntryHead(key, head);
+  std::string head(key.size() + 1, '\0');
+  head.resize(WriteEntryHead(key, head.data()));
   return head;
 }
 
 std::size_t FindIndexEntry(std::string_view bucket, std::string_view key) {
-  std::string pattern;
-  MakeEntryPattern(key, pattern);
-  return FindIndexEntryWithPattern(bucket, key, pattern);
+  return FindIndexEntryWithPattern(bucket, key, EntryPattern(key), nullptr);
 }
 
 struct TIndex::Search {
-  std::vector<std::string> chain;  // keys whose inflection items are being followed
+  // The keys whose inflection items are being followed, outermost first: each lives in the
+  // lookup that follows its items, for as long as it is on the chain. A lookup refuses a key
+  // on a chain of kMaxChainDepth + 1, so that is as long as the chain grows.
+  std::array<std::string_view, kMaxChainDepth + 1> chain;
+  std::size_t chain_size = 0;
   int lookups = 0;
+  // The buckets scanned by this search's lookups, each for the first two bytes of a pattern
+  // (a search scans one to three); a lookup that finds no room scans on its own.
+  struct Scanned {
+    std::uint32_t start = 0, length = 0;
+    PairPlaces places{'\0', '\0'};
+  };
+  std::array<Scanned, 4> scanned;
+  std::size_t scanned_count = 0;
+
+  bool OnChain(std::string_view key) const {
+    return std::find(chain.begin(), chain.begin() + chain_size, key) !=
+           chain.begin() + chain_size;
+  }
+  // The places of bucket (at start in the file) for pattern, or nullptr.
+  PairPlaces* PlacesFor(std::uint32_t start, std::string_view bucket, std::string_view pattern) {
+    const auto length = static_cast<std::uint32_t>(bucket.size());
+    for (std::size_t i = 0; i < scanned_count; ++i) {
+      Scanned& s = scanned[i];
+      if (s.start == start && s.length == length && s.places.IsFor(pattern[0], pattern[1]))
+        return &s.places;
+    }
+    if (scanned_count == scanned.size()) return nullptr;
+    Scanned& s = scanned[scanned_count++];
+    s.start = start;
+    s.length = length;
+    s.places.Reset(pattern[0], pattern[1]);
+    return &s.places;
+  }
 };
 
 void LookupResult::Clear() {
@@ -376,16 +481,14 @@ bool TIndex::LookupWord(std::string_view word, LookupResult& result,
 bool TIndex::Lookup(std::string_view word, LookupResult& result,
                     std::optional<std::string>& direct_text, bool use_morphology,
                     std::uint8_t& entry_inflection, Search& search) {
-  const std::string key = WordKey(word);
+  const KeyForm key_form(word);
+  const std::string_view key = key_form.View();
   entry_inflection = 0;
   direct_text.reset();
-  const std::string working_word = AsciiLower(word);
 
   if (key.size() > kMaxKeyLength || !HasBucket(key)) return false;
   if (++search.lookups > kMaxLookupsPerSearch) return false;
-  if (search.chain.size() > kMaxChainDepth ||
-      std::find(search.chain.begin(), search.chain.end(), key) != search.chain.end())
-    return false;
+  if (search.chain_size > kMaxChainDepth || search.OnChain(key)) return false;
 
   const int bucket_number = BucketOfKey(key);
   const std::uint32_t start = PrefixEntry(bucket_number);
@@ -400,14 +503,17 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
 
   const CachedBucket held = FetchBucket(start, end - start);
   const std::string_view bucket = held.View();
+  const LowerForm lower(word);
+  const std::string_view working_word = lower.View();
 
   // body is the offset of the first byte after the entry's head.
   std::size_t body = std::string::npos;
-  std::string pattern;
-  MakeEntryPattern(key, pattern);
-  if (const std::size_t at = FindIndexEntryWithPattern(bucket, key, pattern);
+  const EntryPattern pattern(key);
+  PairPlaces* const places =
+      key.size() > 3 ? search.PlacesFor(start, bucket, pattern.View()) : nullptr;
+  if (const std::size_t at = FindIndexEntryWithPattern(bucket, key, pattern, places);
       at != std::string::npos)
-    body = at + pattern.size() - 1;
+    body = at + pattern.Head().size();
 
   bool found = false;
   if (body != std::string::npos) {
@@ -417,19 +523,19 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
       while (text_end < bucket.size() && bucket[text_end] != '\0' &&
              static_cast<std::uint8_t>(bucket[text_end]) != kEntryEnd)
         ++text_end;
-      direct_text = std::string(bucket.substr(text_start, text_end - text_start));
-      result.Slots[0].BaseKey = CutToKeyLength(working_word);
+      direct_text.emplace(bucket.substr(text_start, text_end - text_start));
+      result.Slots[0].BaseKey.assign(CutToKeyLength(working_word));
       found = true;
     } else {
-      search.chain.push_back(key);
+      search.chain[search.chain_size++] = key;
       try {
         ReadItems(bucket, body, key, working_word, result, direct_text, entry_inflection,
                   search, found);
       } catch (...) {
-        search.chain.pop_back();
+        --search.chain_size;
         throw;
       }
-      search.chain.pop_back();
+      --search.chain_size;
     }
   }
 
@@ -480,7 +586,7 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
         target.FormOfFirstSense = target.SenseOffsets[0];
       }
       target.SenseCount = static_cast<std::uint8_t>(count);
-      target.BaseKey = CutToKeyLength(key);
+      target.BaseKey.assign(CutToKeyLength(key));
       if (inflected[slot]) target.Inflection = Base;
       for (unsigned i = 0; i < count; ++i)
         target.SenseOffsets[i] = DecodeFixed24(bucket.data() + q + 3 * i);
@@ -489,7 +595,8 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
     } else if (letter == kPluralItem || letter == kVerbFormItem || letter == kCompareItem) {
       const std::size_t nul = bucket.find('\0', p + 1);
       if (nul == std::string::npos) return;
-      const std::string base(bucket.substr(p + 1, nul - p - 1));
+      // In the bucket, which this lookup's caller holds.
+      const std::string_view base = bucket.substr(p + 1, nul - p - 1);
       LookupResult temporary;
       found = Lookup(base, temporary, direct_text, false, entry_inflection, search);
       PosSenses* slot = nullptr;
@@ -527,17 +634,44 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
 void TIndex::Fallback(std::string_view key, std::string_view working_word, LookupResult& result,
                       std::optional<std::string>& direct_text, std::uint8_t& entry_inflection,
                       Search& search, bool& found) {
-  // One temporary for all stages and candidates, taken once: a candidate's lookup fills only
-  // the slots its entry concerns, and the stage reads the one slot it is about. It is taken
-  // when the first candidate is looked up (most words have none): until then the stages have
-  // changed nothing.
-  std::optional<LookupResult> held;
+  // The stages in their order, verb, adjective, noun: the slot each is about and the word
+  // class of the direct entries that answer it.
+  constexpr int kStages = 3;
+  constexpr int kSlotOf[kStages] = {1, 2, 0};
+  constexpr char kClassOf[kStages] = {'V', 'A', 'N'};
   CandidateList list;
+  InflectionKind kind = Base;
+  // The candidates of a stage into list, and the kind of form they make the word, when the
+  // stage is to be made: while its slot is empty and (after the first) no direct entry has
+  // answered. Otherwise the list stays empty.
+  auto take_candidates = [&](int stage) {
+    list.clear();
+    kind = Base;
+    if (!result.Slots[kSlotOf[stage]].Empty() || (stage > 0 && direct_text)) return;
+    if (stage == 0) {
+      VerbBaseCandidates(working_word, list, kind);
+    } else if (stage == 1) {
+      AdjectiveBaseCandidates(working_word, list, kind);
+    } else {
+      NounBaseCandidates(key, list);
+      kind = Plural;
+    }
+  };
 
-  auto run_stage = [&](int slot, char word_class, InflectionKind kind) {
-    if (!list.empty() && !held) held.emplace(result);
+  // Until a stage has candidates the stages change nothing (most words have none).
+  int stage = 0;
+  take_candidates(stage);
+  while (list.empty()) {
+    if (++stage == kStages) return;
+    take_candidates(stage);
+  }
+  // One temporary for this stage and the ones after it, taken once: a candidate's lookup fills
+  // only the slots its entry concerns, and the stage reads the one slot it is about.
+  LookupResult temporary(result);
+  for (;;) {
+    const int slot = kSlotOf[stage];
+    const char word_class = kClassOf[stage];
     for (const std::string& candidate : list) {
-      LookupResult& temporary = *held;
       bool found_here =
           Lookup(candidate, temporary, direct_text, false, entry_inflection, search) &&
           !temporary.Slots[slot].Empty();
@@ -551,7 +685,7 @@ void TIndex::Fallback(std::string_view key, std::string_view working_word, Looku
         const char first = direct_text->empty() ? '\0' : (*direct_text)[0];
         if (first == word_class || first == word_class - 'A' + 'a') {
           entry_inflection = kind;
-          result.Slots[0].BaseKey = CutToKeyLength(candidate);
+          result.Slots[0].BaseKey.assign(CutToKeyLength(candidate));
           found_here = true;
         } else {
           direct_text.reset();
@@ -560,22 +694,8 @@ void TIndex::Fallback(std::string_view key, std::string_view working_word, Looku
       found = found || found_here;
       if (found_here) break;
     }
-    list.clear();
-  };
-
-  if (result.Slots[1].Empty()) {
-    InflectionKind kind = Base;
-    VerbBaseCandidates(working_word, list, kind);
-    run_stage(1, 'V', kind);
-  }
-  if (result.Slots[2].Empty() && !direct_text) {
-    InflectionKind kind = Base;
-    AdjectiveBaseCandidates(working_word, list, kind);
-    run_stage(2, 'A', kind);
-  }
-  if (result.Slots[0].Empty() && !direct_text) {
-    NounBaseCandidates(key, list);
-    run_stage(0, 'N', Plural);
+    if (++stage == kStages) return;
+    take_candidates(stage);
   }
 }
 

@@ -55,6 +55,39 @@ struct LookupResult {
 // searches a bucket for 0xFF followed by an entry head with it.
 std::size_t FindInBucket(std::string_view bucket, std::string_view pattern);
 
+// FindInBucket for patterns that begin with the same two bytes, looked for one after another
+// in the same bucket: the places at which those two bytes occur are remembered as far as the
+// bucket has been scanned, so that a later pattern is compared at them first and the bucket
+// scanned on only past them. Each Find gives what FindInBucket gives. The lookups of one
+// search look for a word and its base-form candidates, mostly in the same bucket and with
+// heads that begin alike (walked, walke, walk): each part of the bucket is scanned once.
+class PairPlaces {
+ public:
+  PairPlaces(char first, char second) { Reset(first, second); }
+  // Forgets the places: for the two bytes given, in a bucket that may be another.
+  void Reset(char first, char second) {
+    first_ = first;
+    second_ = second;
+    count_ = next_ = 0;
+    full_ = false;
+  }
+  bool IsFor(char first, char second) const { return first == first_ && second == second_; }
+  // FindInBucket(bucket, pattern) for a pattern that begins with this object's two bytes, in
+  // the bucket that every Find of this object is given (at most kMaxBucketSize bytes).
+  std::size_t Find(std::string_view bucket, std::string_view pattern);
+
+ private:
+  static constexpr std::size_t kMaxPlaces = 64;
+  char first_ = 0, second_ = 0;
+  // Ascending, the first count_ set (a bucket's offsets fit); the rest is never read.
+  std::array<std::uint16_t, kMaxPlaces> places_;
+  std::size_t count_ = 0;
+  // Every place before next_ is in places_; once places_ is full, later places are scanned
+  // for on every Find.
+  std::size_t next_ = 0;
+  bool full_ = false;
+};
+
 // The head that the entry of key begins with: the compressed tail of the key (its characters
 // from the fourth on, lower-cased; none for a key of two or three) and kTailEnd.
 std::string EntryHead(std::string_view key);

@@ -1,8 +1,10 @@
 #include "database/key_compression.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "database/format.h"
 
@@ -18,37 +20,38 @@ bool ReplaceFirst(std::string_view piece, std::uint8_t code, std::string& word) 
 
 namespace {
 
-// A bit for every byte that the pieces are made of (the letters, blank, underscore, comma)
-// and one shared by all other bytes. A piece can only occur in a word whose bits include all of
-// the piece's bits. Replacements only take bytes out of a word (the code bytes they put in occur
-// in no piece), so the bits of a word taken before them stay a superset of what it holds.
-constexpr int BitOf(char c) {
-  if (c >= 'a' && c <= 'z') return c - 'a';
+// A class for every byte that the pieces are made of (the letters, blank, underscore, comma)
+// and one shared by all other bytes.
+constexpr std::size_t kByteClasses = 30;
+constexpr std::size_t ClassOf(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<std::size_t>(c - 'a');
   if (c == ' ') return 26;
   if (c == '_') return 27;
   if (c == ',') return 28;
   return 29;
 }
-
-constexpr std::uint32_t BitsOf(std::string_view text) {
-  std::uint32_t bits = 0;
-  for (char c : text) bits |= std::uint32_t{1} << BitOf(c);
-  return bits;
+constexpr std::size_t PairOf(char first, char second) {
+  return ClassOf(first) * kByteClasses + ClassOf(second);
 }
 
 // Every piece in the order of its replacement: the suffixes in code order, then the bigrams in
-// code order; and for every bit of BitOf, the set of the pieces that hold a byte of it, one bit
-// a piece in that order.
+// code order; and for every pair of byte classes, the pieces that begin with such two bytes,
+// in that order. A piece can only occur in a word at a pair of bytes that begins it, and since
+// replacements only take bytes out of a word (the code bytes they put in occur in no piece),
+// every two bytes next to each other after replacements were next to each other before: the
+// pairs of the word as it came are all that need to be looked at.
 constexpr std::size_t kSuffixCount = kLastSuffixCode - kFirstSuffixCode + 1;
 constexpr std::size_t kPieceCount = kSuffixCount + (kLastBigramCode - kFirstBigramCode + 1);
 constexpr std::size_t kSetWords = (kPieceCount + 63) / 64;
-constexpr int kByteClasses = 30;
 using PieceSet = std::array<std::uint64_t, kSetWords>;
+// The most pieces that begin with the same two bytes ("is": "isation ", "ist ", "ise ", "is").
+constexpr std::size_t kMaxPiecesPerPair = 4;
+constexpr std::uint8_t kNoPiece = 0xFF;
 
 struct PieceTable {
   std::array<std::string_view, kPieceCount> Text{};
   std::array<std::uint8_t, kPieceCount> Code{};
-  std::array<PieceSet, kByteClasses> WithClass{};
+  std::array<std::array<std::uint8_t, kMaxPiecesPerPair>, kByteClasses * kByteClasses> ByPair{};
 };
 
 constexpr PieceTable MakePieces() {
@@ -62,52 +65,73 @@ constexpr PieceTable MakePieces() {
     t.Text[i] = BigramTable[static_cast<std::size_t>(c - kFirstBigramCode)];
     t.Code[i] = static_cast<std::uint8_t>(c);
   }
-  for (std::size_t p = 0; p < kPieceCount; ++p)
-    for (char c : t.Text[p]) t.WithClass[BitOf(c)][p / 64] |= std::uint64_t{1} << (p % 64);
+  for (auto& pieces : t.ByPair) pieces.fill(kNoPiece);
+  for (std::size_t p = 0; p < kPieceCount; ++p) {
+    auto& pieces = t.ByPair[PairOf(t.Text[p][0], t.Text[p][1])];
+    std::size_t n = 0;
+    while (pieces[n] != kNoPiece) ++n;  // past the end: not a constant expression
+    pieces[n] = static_cast<std::uint8_t>(p);
+  }
   return t;
 }
 
 // Made when the program is compiled.
 constexpr PieceTable kPieces = MakePieces();
 
-// Compresses the word that out holds from start to its end, in place.
-void CompressWordAt(std::string& out, std::size_t start) {
-  // Most of the 135 pieces hold a byte that the word lacks: the pieces that hold one of the
-  // classes of bytes the word lacks are passed over without a search of the word.
-  std::uint32_t absent =
-      ~BitsOf(std::string_view(out).substr(start)) & ((std::uint32_t{1} << kByteClasses) - 1);
-  PieceSet excluded{};
-  for (; absent != 0; absent &= absent - 1) {
-    const PieceSet& with = kPieces.WithClass[static_cast<std::size_t>(std::countr_zero(absent))];
-    for (std::size_t w = 0; w < kSetWords; ++w) excluded[w] |= with[w];
-  }
-  for (std::size_t w = 0; w < kSetWords; ++w) {
-    const std::size_t first = w * 64;
-    const std::uint64_t all =
-        kPieceCount - first >= 64 ? ~std::uint64_t{0}
-                                  : (std::uint64_t{1} << (kPieceCount - first)) - 1;
-    for (std::uint64_t fits = all & ~excluded[w]; fits != 0; fits &= fits - 1) {
-      const std::size_t p = first + static_cast<std::size_t>(std::countr_zero(fits));
-      const std::string_view piece = kPieces.Text[p];
-      const std::size_t at = std::string_view(out).find(piece, start);
-      if (at != std::string_view::npos)
-        out.replace(at, piece.size(), 1, static_cast<char>(kPieces.Code[p]));
-    }
-  }
+// The first position of piece (two bytes or more) in word[0, size), or size when there is
+// none. The words are short, so a plain loop beats a call of the library's search.
+std::size_t FindPiece(const char* word, std::size_t size, std::string_view piece) {
+  const std::size_t length = piece.size();
+  for (std::size_t i = 0; i + length <= size; ++i)
+    if (word[i] == piece[0] && word[i + 1] == piece[1] &&
+        std::equal(piece.begin() + 2, piece.end(), word + i + 2))
+      return i;
+  return size;
 }
 
 }  // namespace
 
-void AppendCompressedKey(std::string_view text, std::string& out) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t blank = text.find(' ', pos);
-    const std::size_t end = blank == std::string_view::npos ? text.size() : blank + 1;
-    const std::size_t start = out.size();
-    out.append(text, pos, end - pos);
-    CompressWordAt(out, start);
+std::size_t CompressWordInPlace(char* word, std::size_t size) {
+  // The pieces that begin with a pair of the word, a bit each in the order of replacement.
+  PieceSet candidates{};
+  for (std::size_t i = 0; i + 1 < size; ++i)
+    for (const std::uint8_t p : kPieces.ByPair[PairOf(word[i], word[i + 1])]) {
+      if (p == kNoPiece) break;
+      candidates[p / 64] |= std::uint64_t{1} << (p % 64);
+    }
+  for (std::size_t w = 0; w < kSetWords; ++w) {
+    for (std::uint64_t left = candidates[w]; left != 0; left &= left - 1) {
+      const std::size_t p = w * 64 + static_cast<std::size_t>(std::countr_zero(left));
+      const std::string_view piece = kPieces.Text[p];
+      const std::size_t at = FindPiece(word, size, piece);
+      if (at == size) continue;
+      // The code byte takes the piece's place; the rest of the word moves up to it.
+      word[at] = static_cast<char>(kPieces.Code[p]);
+      std::memmove(word + at + 1, word + at + piece.size(), size - at - piece.size());
+      size -= piece.size() - 1;
+    }
+  }
+  return size;
+}
+
+std::size_t CompressInPlace(char* text, std::size_t size) {
+  std::size_t pos = 0, kept = 0;
+  while (pos < size) {
+    const void* blank = std::memchr(text + pos, ' ', size - pos);
+    const std::size_t end =
+        blank == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(blank) - text) + 1;
+    // The compressed words so far end at kept, never after pos: this word moves up to them.
+    std::memmove(text + kept, text + pos, end - pos);
+    kept += CompressWordInPlace(text + kept, end - pos);
     pos = end;
   }
+  return kept;
+}
+
+void AppendCompressedKey(std::string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  out.append(text);
+  out.resize(start + CompressInPlace(out.data() + start, text.size()));
 }
 
 std::string CompressKey(std::string_view text) {
