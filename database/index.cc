@@ -101,24 +101,51 @@ std::string_view ListText(std::string_view bytes) {
 
 }  // namespace
 
-// The scan goes from one occurrence of the pattern's second byte to the next: an 0xFF ends
-// every entry, so looking for it would stop at each of the bucket's hundreds of entries, while
-// the byte after it, the first of the wanted head, occurs far less often.
+namespace {
+
+// Calls found(i) for every i from `from` to `last`, in ascending order, at which data[i] is
+// first and data[i + 1] is second, until a call returns true; returns that i, or npos when
+// none does. data holds at least last + 2 bytes.
+//
+// The scan goes from one occurrence of the second byte to the next: an 0xFF ends every entry,
+// so looking for it would stop at each of a bucket's hundreds of entries, while the byte after
+// it, the first of the wanted head, occurs far less often. (The library's memchr takes 32 bytes
+// a step; a loop of our own with 16-byte comparisons of both bytes at once, tried, took more
+// instructions.)
+template <typename Found>
+std::size_t ScanPairs(const char* data, std::size_t from, std::size_t last, char first,
+                      char second, Found&& found) {
+  const char* at = data + from + 1;  // the second byte of a pair at i lies at i + 1
+  const char* const end = data + last + 2;
+  while (at < end) {
+    at = static_cast<const char*>(std::memchr(at, second, static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    if (at[-1] == first) {
+      const auto i = static_cast<std::size_t>(at - 1 - data);
+      if (found(i)) return i;
+    }
+    ++at;
+  }
+  return std::string_view::npos;
+}
+
+// Whether the size bytes at a and b are the same. The lookup compares a few bytes at a time (an
+// entry head, mostly where its first bytes already differ): inline, not a call of memcmp.
+bool SameBytes(const char* a, const char* b, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 std::size_t FindInBucket(std::string_view bucket, std::string_view pattern) {
   const std::size_t length = bucket.size(), size = pattern.size();
   if (length <= size || size < 2) return std::string_view::npos;
   const char* const data = bucket.data();
-  // The second byte of a match at position i lies at i + 1, for i from 0 to length - size.
-  const char* at = data + 1;
-  const char* const end = data + (length - size) + 2;
-  while (at < end) {
-    at = static_cast<const char*>(std::memchr(at, pattern[1], static_cast<std::size_t>(end - at)));
-    if (at == nullptr) break;
-    if (at[-1] == pattern[0] && std::memcmp(at + 1, pattern.data() + 2, size - 2) == 0)
-      return static_cast<std::size_t>(at - 1 - data);
-    ++at;
-  }
-  return std::string_view::npos;
+  return ScanPairs(data, 0, length - size, pattern[0], pattern[1], [&](std::size_t i) {
+    return SameBytes(data + i + 2, pattern.data() + 2, size - 2);
+  });
 }
 
 std::size_t PairPlaces::Find(std::string_view bucket, std::string_view pattern) {
@@ -127,7 +154,7 @@ std::size_t PairPlaces::Find(std::string_view bucket, std::string_view pattern) 
   const std::size_t last = length - size;  // the last position a match may begin at
   const char* const data = bucket.data();
   auto rest_matches = [&](std::size_t i) {
-    return std::memcmp(data + i + 2, pattern.data() + 2, size - 2) == 0;
+    return SameBytes(data + i + 2, pattern.data() + 2, size - 2);
   };
   for (std::size_t k = 0; k < count_; ++k) {
     const std::size_t i = places_[k];
@@ -135,24 +162,16 @@ std::size_t PairPlaces::Find(std::string_view bucket, std::string_view pattern) 
     if (rest_matches(i)) return i;
   }
   // On from the first place not yet remembered, as FindInBucket scans.
-  const char* at = data + next_ + 1;
-  const char* const end = data + last + 2;
-  while (at < end) {
-    at = static_cast<const char*>(std::memchr(at, second_, static_cast<std::size_t>(end - at)));
-    if (at == nullptr) break;
-    if (at[-1] == first_) {
-      const std::size_t i = static_cast<std::size_t>(at - 1 - data);
-      if (!full_ && count_ == kMaxPlaces) full_ = true;
-      if (!full_) {
-        places_[count_++] = static_cast<std::uint16_t>(i);
-        next_ = i + 1;
-      }
-      if (rest_matches(i)) return i;
+  const std::size_t at = ScanPairs(data, next_, last, first_, second_, [&](std::size_t i) {
+    if (!full_ && count_ == kMaxPlaces) full_ = true;
+    if (!full_) {
+      places_[count_++] = static_cast<std::uint16_t>(i);
+      next_ = i + 1;
     }
-    ++at;
-  }
-  if (!full_) next_ = std::max(next_, last + 1);
-  return std::string_view::npos;
+    return rest_matches(i);
+  });
+  if (at == std::string_view::npos && !full_) next_ = std::max(next_, last + 1);
+  return at;
 }
 
 namespace {
@@ -204,7 +223,7 @@ std::size_t FindIndexEntryWithPattern(std::string_view bucket, std::string_view 
   if (key.size() <= 3)
     return !bucket.empty() && bucket[0] == static_cast<char>(kTailEnd) ? 0 : std::string::npos;
   const std::string_view head = pattern.Head();
-  if (bucket.substr(0, head.size()) == head) return 0;
+  if (bucket.size() >= head.size() && SameBytes(bucket.data(), head.data(), head.size())) return 0;
   const std::size_t at = places != nullptr ? places->Find(bucket, pattern.View())
                                            : FindInBucket(bucket, pattern.View());
   return at == std::string::npos ? at : at + 1;
@@ -252,39 +271,40 @@ std::size_t FindIndexEntry(std::string_view bucket, std::string_view key) {
 struct TIndex::Search {
   // The keys whose inflection items are being followed, outermost first: each lives in the
   // lookup that follows its items, for as long as it is on the chain. A lookup refuses a key
-  // on a chain of kMaxChainDepth + 1, so that is as long as the chain grows.
-  std::array<std::string_view, kMaxChainDepth + 1> chain;
+  // on a chain of kMaxChainDepth + 1, so that is as long as the chain grows. (Plain pointers
+  // and sizes: nothing is written before a key is put on the chain.)
+  struct ChainKey {
+    const char* Data;
+    std::size_t Size;
+  };
+  ChainKey chain[kMaxChainDepth + 1];
   std::size_t chain_size = 0;
   int lookups = 0;
-  // The buckets scanned by this search's lookups, each for the first two bytes of a pattern
-  // (a search scans one to three); a lookup that finds no room scans on its own.
-  struct Scanned {
-    std::uint32_t start = 0, length = 0;
-    PairPlaces places{'\0', '\0'};
-  };
-  std::array<Scanned, 4> scanned;
-  std::size_t scanned_count = 0;
 
   bool OnChain(std::string_view key) const {
-    return std::find(chain.begin(), chain.begin() + chain_size, key) !=
-           chain.begin() + chain_size;
+    for (std::size_t i = 0; i < chain_size; ++i)
+      if (std::string_view(chain[i].Data, chain[i].Size) == key) return true;
+    return false;
   }
-  // The places of bucket (at start in the file) for pattern, or nullptr.
-  PairPlaces* PlacesFor(std::uint32_t start, std::string_view bucket, std::string_view pattern) {
-    const auto length = static_cast<std::uint32_t>(bucket.size());
-    for (std::size_t i = 0; i < scanned_count; ++i) {
-      Scanned& s = scanned[i];
-      if (s.start == start && s.length == length && s.places.IsFor(pattern[0], pattern[1]))
-        return &s.places;
-    }
-    if (scanned_count == scanned.size()) return nullptr;
-    Scanned& s = scanned[scanned_count++];
-    s.start = start;
-    s.length = length;
-    s.places.Reset(pattern[0], pattern[1]);
-    return &s.places;
-  }
+  void Push(std::string_view key) { chain[chain_size++] = {key.data(), key.size()}; }
+  void Pop() { --chain_size; }
 };
+
+PairPlaces* TIndex::PlacesFor(std::uint32_t start, std::string_view bucket,
+                              std::string_view pattern) {
+  const auto length = static_cast<std::uint32_t>(bucket.size());
+  for (std::size_t i = 0; i < scanned_count_; ++i) {
+    ScannedBucket& s = scanned_[i];
+    if (s.Start == start && s.Length == length && s.Places.IsFor(pattern[0], pattern[1]))
+      return &s.Places;
+  }
+  if (scanned_count_ == scanned_.size()) return nullptr;
+  ScannedBucket& s = scanned_[scanned_count_++];
+  s.Start = start;
+  s.Length = length;
+  s.Places.Reset(pattern[0], pattern[1]);
+  return &s.Places;
+}
 
 void LookupResult::Clear() {
   // Offsets past SenseCount are never read, so they are left as they are.
@@ -472,6 +492,7 @@ bool TIndex::LookupWord(std::string_view word, LookupResult& result,
                         std::optional<std::string>& direct_text, bool use_morphology,
                         std::uint8_t& entry_inflection) {
   Search search;
+  scanned_count_ = 0;
   if (!word.empty()) word.remove_suffix(1);  // the extra character the caller appends
   return Lookup(word, result, direct_text, use_morphology, entry_inflection, search);
 }
@@ -510,7 +531,7 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
   std::size_t body = std::string::npos;
   const EntryPattern pattern(key);
   PairPlaces* const places =
-      key.size() > 3 ? search.PlacesFor(start, bucket, pattern.View()) : nullptr;
+      key.size() > 3 ? PlacesFor(start, bucket, pattern.View()) : nullptr;
   if (const std::size_t at = FindIndexEntryWithPattern(bucket, key, pattern, places);
       at != std::string::npos)
     body = at + pattern.Head().size();
@@ -527,15 +548,15 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
       result.Slots[0].BaseKey.assign(CutToKeyLength(working_word));
       found = true;
     } else {
-      search.chain[search.chain_size++] = key;
+      search.Push(key);
       try {
         ReadItems(bucket, body, key, working_word, result, direct_text, entry_inflection,
                   search, found);
       } catch (...) {
-        --search.chain_size;
+        search.Pop();
         throw;
       }
-      --search.chain_size;
+      search.Pop();
     }
   }
 

@@ -162,6 +162,9 @@ class TIndex {
   void Fallback(std::string_view key, std::string_view working_word, LookupResult& result,
                 std::optional<std::string>& direct_text, std::uint8_t& entry_inflection,
                 Search& search, bool& found);
+  // The places of bucket (at start in the file) for pattern's first two bytes, kept for the
+  // lookups of the current LookupWord; nullptr when there is no room for them.
+  PairPlaces* PlacesFor(std::uint32_t start, std::string_view bucket, std::string_view pattern);
   // The bucket's bytes from the cache of this search, or read from the file into it.
   CachedBucket FetchBucket(std::uint32_t start, std::uint32_t length);
   // The prefix table and the word lists, from the mapped file or read from the stream.
@@ -184,6 +187,14 @@ class TIndex {
   // reads its buckets into it rather than into room made anew.
   std::vector<SpareRoom> spare_room_;
   std::uint64_t bucket_reads_ = 0;
+  // What the lookups of the current LookupWord found in the buckets they scanned, each for
+  // the first two bytes of the patterns it was scanned for (a search scans one to three).
+  struct ScannedBucket {
+    std::uint32_t Start = 0, Length = 0;
+    PairPlaces Places{'\0', '\0'};
+  };
+  std::array<ScannedBucket, 4> scanned_;
+  std::size_t scanned_count_ = 0;
   std::shared_ptr<const WordLists> lists_;   // the lists this index loaded and installed
 };
 

@@ -82,10 +82,11 @@ constexpr PieceTable kPieces = MakePieces();
 // none. The words are short, so a plain loop beats a call of the library's search.
 std::size_t FindPiece(const char* word, std::size_t size, std::string_view piece) {
   const std::size_t length = piece.size();
-  for (std::size_t i = 0; i + length <= size; ++i)
-    if (word[i] == piece[0] && word[i + 1] == piece[1] &&
-        std::equal(piece.begin() + 2, piece.end(), word + i + 2))
-      return i;
+  for (std::size_t i = 0; i + length <= size; ++i) {
+    std::size_t k = 0;
+    while (k < length && word[i + k] == piece[k]) ++k;
+    if (k == length) return i;
+  }
   return size;
 }
 

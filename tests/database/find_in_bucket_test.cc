@@ -55,6 +55,26 @@ TEST(FindInBucketTest, AsThePlainComparison) {
   }
 }
 
+// The lookups of one search look for several heads that begin alike in one bucket through
+// the places remembered so far: whatever was looked for before, each finds what FindInBucket
+// finds, also once more places occur than are remembered.
+TEST(PairPlacesTest, EachFindAsFindInBucket) {
+  const std::string alphabets[] = {"\xFF" "ab", "\xFF" "a", "\xFF" "ab \x9A"};
+  fixture::FixedRandom random(7);
+  for (int n = 0; n < 3000; ++n) {
+    const std::string& bytes = alphabets[random.Below(3)];
+    // Up to 600 bytes: the two-byte alphabet gives about 150 places of "\xFF" "a".
+    const std::string bucket = random.Text(bytes, 600);
+    PairPlaces places('\xFF', 'a');
+    for (std::size_t k = 1 + random.Below(6); k > 0; --k) {
+      // Long ones mostly match nowhere and scan the bucket to its end.
+      const std::string pattern = "\xFF" "a" + random.Text(bytes, 12);
+      ASSERT_EQ(places.Find(bucket, pattern), FindInBucket(bucket, pattern))
+          << "case " << n << ", pattern of " << pattern.size();
+    }
+  }
+}
+
 // FindIndexEntry is the search that both the lookup and the builder's bucket layout rely on.
 TEST(FindIndexEntryTest, Cases) {
   const std::string cat = EncodeEntry("CAT", "N\x01\x02\x03");
