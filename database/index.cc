@@ -660,7 +660,7 @@ void TIndex::Fallback(std::string_view key, std::string_view working_word, Looku
   constexpr int kStages = 3;
   constexpr int kSlotOf[kStages] = {1, 2, 0};
   constexpr char kClassOf[kStages] = {'V', 'A', 'N'};
-  CandidateList list;
+  CandidateList& list = candidates_;
   InflectionKind kind = Base;
   // The candidates of a stage into list, and the kind of form they make the word, when the
   // stage is to be made: while its slot is empty and (after the first) no direct entry has

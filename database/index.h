@@ -11,6 +11,7 @@
 
 #include "database/file_stream.h"
 #include "database/format.h"
+#include "morphology/base_candidates.h"
 #include "morphology/inflection_kind.h"
 #include "morphology/word_lists.h"
 
@@ -195,6 +196,8 @@ class TIndex {
   };
   std::array<ScannedBucket, 4> scanned_;
   std::size_t scanned_count_ = 0;
+  // The base-form candidates of the fallback's stage, in room that the searches before made.
+  CandidateList candidates_;
   std::shared_ptr<const WordLists> lists_;   // the lists this index loaded and installed
 };
 

@@ -30,8 +30,16 @@ constexpr std::size_t ClassOf(char c) {
   if (c == ',') return 28;
   return 29;
 }
+// ClassOf for every byte, looked up by the compression of each pair of a word.
+constexpr std::array<std::uint8_t, 256> kClassOfByte = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (int b = 0; b < 256; ++b)
+    classes[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(ClassOf(static_cast<char>(b)));
+  return classes;
+}();
 constexpr std::size_t PairOf(char first, char second) {
-  return ClassOf(first) * kByteClasses + ClassOf(second);
+  return kClassOfByte[static_cast<unsigned char>(first)] * kByteClasses +
+         kClassOfByte[static_cast<unsigned char>(second)];
 }
 
 // Every piece in the order of its replacement: the suffixes in code order, then the bigrams in
@@ -122,7 +130,7 @@ std::size_t CompressInPlace(char* text, std::size_t size) {
     const std::size_t end =
         blank == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(blank) - text) + 1;
     // The compressed words so far end at kept, never after pos: this word moves up to them.
-    std::memmove(text + kept, text + pos, end - pos);
+    if (kept != pos) std::memmove(text + kept, text + pos, end - pos);
     kept += CompressWordInPlace(text + kept, end - pos);
     pos = end;
   }

@@ -50,7 +50,7 @@ void VerbWholeWord(std::string_view k, CandidateList& list, InflectionKind& kind
 }  // namespace
 
 int VerbBaseCandidates(std::string_view word, CandidateList& list, InflectionKind& kind) {
-  VerbWholeWord(WordKey(word), list, kind);
+  VerbWholeWord(KeyForm(word).View(), list, kind);
 
   const std::size_t space = word.find(' ');
   if (space != std::string_view::npos) {
@@ -85,10 +85,12 @@ int VerbBaseCandidates(std::string_view word, CandidateList& list, InflectionKin
 }
 
 int AdjectiveBaseCandidates(std::string_view word, CandidateList& list, InflectionKind& kind) {
-  const std::string k = WordKey(word);
+  const KeyForm key(word);
+  const std::string_view k = key.View();
   const std::size_t n = k.size();
-  if (n >= 4) {
-    std::string w = k;
+  // Every rule of the two steps needs a key that ends with EST or ER.
+  if (n >= 4 && (k.ends_with("EST") || k.ends_with("ER"))) {
+    std::string w(k);
     // Step 1. Letter i of the key (counted from 1) is w[i - 1].
     if (n >= 5 && k.ends_with("IEST")) {  // rule a
       w[n - 4] = 'Y';
