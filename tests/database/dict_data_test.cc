@@ -71,6 +71,7 @@ TEST(ReadItemTest, PlainRecordsAndTextCodes) {
        "eating\xFF"s,
        {"child"},
        "the act of eating"},
+      {"a NUL inside the definition ends it", "cat\0\0fel\0ine\xFF"s, {"cat"}, "fel"},
       {"0xFF inside the words text",
        "a\xFF"
        "b\0\0g\xFF"s,
