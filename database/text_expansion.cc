@@ -1,6 +1,7 @@
 #include "database/text_expansion.h"
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
@@ -86,12 +87,25 @@ inline char* PutPiece(const ExpansionTable<kSlot>& table, std::size_t b, char* t
 template <std::size_t kSlot>
 char* ExpandWith(const ExpansionTable<kSlot>& table, const std::uint8_t* from,
                  const std::uint8_t* const end, char* to) {
-  // Four bytes a round while four are left: the loop's own work is shared by them.
-  for (; end - from >= 4; from += 4) {
+  // Eight bytes a round while eight are left, so that the loop's own work (three instructions,
+  // with its end found before) is shared by them; then four, then one at a time.
+  const std::uint8_t* const rounds_end = from + ((end - from) & ~std::ptrdiff_t{7});
+  for (; from != rounds_end; from += 8) {
     to = PutPiece(table, from[0], to);
     to = PutPiece(table, from[1], to);
     to = PutPiece(table, from[2], to);
     to = PutPiece(table, from[3], to);
+    to = PutPiece(table, from[4], to);
+    to = PutPiece(table, from[5], to);
+    to = PutPiece(table, from[6], to);
+    to = PutPiece(table, from[7], to);
+  }
+  if (end - from >= 4) {
+    to = PutPiece(table, from[0], to);
+    to = PutPiece(table, from[1], to);
+    to = PutPiece(table, from[2], to);
+    to = PutPiece(table, from[3], to);
+    from += 4;
   }
   for (; from != end; ++from) to = PutPiece(table, *from, to);
   return to;
