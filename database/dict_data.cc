@@ -64,8 +64,8 @@ bool TDictData::MapWhole() {
   return mapping_ != nullptr;
 }
 
-bool TDictData::HeldBytes(std::size_t i, std::uint64_t position, std::size_t room,
-                          std::string_view& bytes, RecordParts& parts) const {
+inline bool TDictData::HeldBytes(std::size_t i, std::uint64_t position, std::size_t room,
+                                 std::string_view& bytes, RecordParts& parts) const {
   const Window& w = windows_[i];
   const auto held = static_cast<std::size_t>(w.Start + w.Size - position);
   bytes = std::string_view(window_bytes_.get() + i * kWindowSize + (position - w.Start),
