@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -130,14 +131,9 @@ struct StemIndex {
 constexpr std::size_t kMaxStemTextForIndex = std::size_t{1} << 24;
 static_assert(kMaxEntryLength < 256);
 
-// FNV-1a.
-constexpr std::uint32_t kHashBasis = 2166136261u;
-std::uint32_t HashStep(std::uint32_t h, char c) {
-  return (h ^ static_cast<unsigned char>(c)) * 16777619u;
-}
-std::uint32_t HashOf(std::string_view text) {
-  std::uint32_t h = kHashBasis;
-  for (char c : text) h = HashStep(h, c);
+std::uint32_t HashOf(std::string_view text) {  // FNV-1a
+  std::uint32_t h = 2166136261u;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
   return h;
 }
 
@@ -145,6 +141,45 @@ bool HoldsSeparator(std::string_view s) {
   for (char c : s)
     if (c == '\t' || c == ';') return true;
   return false;
+}
+
+// ---- Keys 8 bytes at a time ----------------------------------------------------------------
+//
+// Every question of the morphology hashes a key, and building a key index finds and hashes
+// every key of a list. Keys are a few letters long, so they are read 8 bytes at a time (one or
+// two steps for most words) rather than byte by byte, which cost more than the rest of a
+// question. Only bytes of the text are read: the last 1 to 8 bytes of a key as two 4-byte
+// pieces that may overlap, or, below 4, one by one.
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15u;
+
+std::uint64_t Load64(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+std::uint64_t Load32(const char* p) {
+  std::uint32_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The high bit of each byte of w below limit (at most 128), and possibly of bytes above the
+// lowest of those: no bit at all when w has no such byte. (A byte below limit borrows in the
+// subtraction and sets its high bit; a byte of 128 or more keeps its high bit out of ~w.)
+std::uint64_t BytesBelow(std::uint64_t w, std::uint64_t limit) {
+  return (w - kEveryByte * limit) & ~w & kHighBits;
+}
+
+// The last 1 to 8 bytes of a key (n of them at p) as one word; below 4, the bytes that are not
+// the key's are all ones, so that BytesBelow finds none of them.
+std::uint64_t TailOf(const char* p, std::size_t n) {
+  if (n >= 4) return Load32(p) | Load32(p + n - 4) << 32;
+  return 0xFFFFFFFFFF000000u | std::uint64_t{static_cast<unsigned char>(p[0])} |
+         std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+         std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
 }
 
 // A key as the key index looks it up: its hash, and whether it holds a ";" or TAB (no key of
@@ -155,14 +190,44 @@ struct KeyQuestion {
   bool HoldsSeparator;
 };
 
-KeyQuestion AskFor(std::string_view key) {
-  std::uint32_t h = kHashBasis;  // as HashOf
-  unsigned low = 0;
-  for (const char c : key) {
-    h = HashStep(h, c);
-    low |= static_cast<unsigned>(static_cast<unsigned char>(c) <= ';');
+inline KeyQuestion AskFor(std::string_view key) {
+  const char* p = key.data();
+  std::size_t n = key.size();
+  std::uint64_t h = (n + 1) * kGolden;
+  std::uint64_t low = 0;
+  for (; n > 8; p += 8, n -= 8) {
+    const std::uint64_t w = Load64(p);
+    low |= BytesBelow(w, ';' + 1);
+    h = (h ^ w) * kGolden;
+    h ^= h >> 32;
   }
-  return {h, low != 0 && HoldsSeparator(key)};
+  if (n > 0) {
+    const std::uint64_t w = TailOf(p, n);
+    low |= BytesBelow(w, ';' + 1);
+    h = (h ^ w) * kGolden;
+  }
+  // Both halves of the hash are used (the table's slot and the tag kept in it): mix the high
+  // bits of the product into the low ones.
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9u;
+  h ^= h >> 32;
+  return {static_cast<std::uint32_t>(h), low != 0 && HoldsSeparator(key)};
+}
+
+// The first TAB or ";" at or after k in text, or text.size().
+std::size_t KeyEnd(std::string_view text, std::size_t k) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The lowest flagged byte of a word is the first in the text (the bytes above it may be
+    // flagged falsely).
+    for (; k + 8 <= text.size(); k += 8) {
+      const std::uint64_t w = Load64(text.data() + k);
+      const std::uint64_t found =
+          BytesBelow(w ^ (kEveryByte * '\t'), 1) | BytesBelow(w ^ (kEveryByte * ';'), 1);
+      if (found != 0) return k + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+  }
+  while (k < text.size() && text[k] != '\t' && text[k] != ';') ++k;
+  return k;
 }
 
 struct Indexes {
@@ -257,10 +322,10 @@ bool KeyLess(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
-// The key index of list i, or nullptr while its questions are still answered by scans.
-const KeyIndex* KeysOf(Indexes& x, int i) {
+// Counts a question of list i that has no key index yet, and builds the index once the list
+// has been asked enough; returns it, or nullptr while the questions are still answered by scans.
+const KeyIndex* CountKeyQuestion(Indexes& x, int i) {
   std::unique_ptr<KeyIndex>& slot = x.Keys[static_cast<std::size_t>(i)];
-  if (slot) return slot.get();
   const int before_index = x.Lists->SortedByKey ? kSortedSearches : kKeyScans;
   if (++x.KeyQuestions[static_cast<std::size_t>(i)] <= before_index) return nullptr;
   const std::string_view text = InstalledText(x, i);
@@ -270,13 +335,10 @@ const KeyIndex* KeysOf(Indexes& x, int i) {
   entries.reserve(text.size() / 16);
   hashes.reserve(text.size() / 16);
   // An entry begins after each ";", and its key ends at its first TAB unless a ";" comes
-  // first. Keys are short: after each ";" a few bytes are looked at (and hashed as HashOf
-  // hashes), then the next ";" is found.
+  // first. Keys are short: after each ";" a few bytes are looked at, then the next ";" is found.
   for (std::size_t semi = text.find(';'); semi != std::string_view::npos;) {
     const std::size_t start = semi + 1;
-    std::size_t k = start;
-    std::uint32_t hash = kHashBasis;
-    for (; k < text.size() && text[k] != '\t' && text[k] != ';'; ++k) hash = HashStep(hash, text[k]);
+    const std::size_t k = KeyEnd(text, start);
     if (k < text.size() && text[k] == '\t') {
       semi = text.find(';', k);
       if (k - start <= kMaxIndexedKey) {
@@ -287,7 +349,7 @@ const KeyIndex* KeysOf(Indexes& x, int i) {
         entries.push_back({static_cast<std::uint32_t>(start), 0,
                            static_cast<std::uint16_t>(k - start),
                            static_cast<std::uint8_t>(end > k ? end - k - 1 : 0)});
-        hashes.push_back(hash);
+        hashes.push_back(AskFor(text.substr(start, k - start)).Hash);
       }
     } else {
       semi = k < text.size() ? k : std::string_view::npos;
@@ -322,6 +384,12 @@ const KeyIndex* KeysOf(Indexes& x, int i) {
   }
   slot = std::move(index);
   return slot.get();
+}
+
+// The key index of list i, or nullptr while its questions are still answered by scans.
+inline const KeyIndex* KeysOf(Indexes& x, int i) {
+  const KeyIndex* index = x.Keys[static_cast<std::size_t>(i)].get();
+  return index != nullptr ? index : CountKeyQuestion(x, i);
 }
 
 // The value index of list i, or nullptr while its questions are still answered by scans.
@@ -430,7 +498,7 @@ std::size_t FindSorted(std::string_view text, std::string_view key, std::size_t 
 
 // The first entry of key (whose hash is hash) in the key index of text, or nullptr; the others
 // follow it by their links, in ascending position.
-const KeyEntry* FirstOfKey(const KeyIndex& index, std::string_view text, std::string_view key,
+inline const KeyEntry* FirstOfKey(const KeyIndex& index, std::string_view text, std::string_view key,
                            std::uint32_t hash) {
   const std::uint32_t tag = hash & ~index.IndexMask;
   for (std::size_t h = hash & index.Mask;; h = (h + 1) & index.Mask) {
@@ -520,6 +588,17 @@ std::size_t FindEntry(std::string_view list, std::string_view key, std::size_t s
 KeyEntries::KeyEntries(IrregularList which, std::string_view key)
     : key_(key), list_(static_cast<int>(which)) {
   Indexes& x = ActiveIndexes();
+  // Once the index is built (and the text cut at its NUL), most questions end here.
+  if (const KeyIndex* index = x.Keys[static_cast<std::size_t>(list_)].get();
+      index != nullptr && key.size() <= kMaxIndexedKey) {
+    const KeyQuestion question = AskFor(key);
+    text_ = x.Texts[static_cast<std::size_t>(list_)];
+    if (!question.HoldsSeparator) {
+      from_index_ = true;
+      indexed_ = FirstOfKey(*index, text_, key, question.Hash);
+      return;
+    }
+  }
   text_ = InstalledText(x, list_);
   if (text_.empty() || key.size() > kMaxIndexedKey) return;
   const KeyQuestion question = AskFor(key);
