@@ -193,25 +193,22 @@ struct KeyQuestion {
 inline KeyQuestion AskFor(std::string_view key) {
   const char* p = key.data();
   std::size_t n = key.size();
-  std::uint64_t h = (n + 1) * kGolden;
+  std::uint64_t h = n;
   std::uint64_t low = 0;
   for (; n > 8; p += 8, n -= 8) {
     const std::uint64_t w = Load64(p);
     low |= BytesBelow(w, ';' + 1);
     h = (h ^ w) * kGolden;
-    h ^= h >> 32;
   }
   if (n > 0) {
     const std::uint64_t w = TailOf(p, n);
     low |= BytesBelow(w, ';' + 1);
-    h = (h ^ w) * kGolden;
+    h ^= w;
   }
-  // Both halves of the hash are used (the table's slot and the tag kept in it): mix the high
-  // bits of the product into the low ones.
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9u;
-  h ^= h >> 32;
-  return {static_cast<std::uint32_t>(h), low != 0 && HoldsSeparator(key)};
+  // The high half of the product depends on every bit of the key: both of its parts are used
+  // (the table's slot and the tag kept in it).
+  const auto hash = static_cast<std::uint32_t>((h * kGolden) >> 32);
+  return {hash, low != 0 && HoldsSeparator(key)};
 }
 
 // The first TAB or ";" at or after k in text, or text.size().
