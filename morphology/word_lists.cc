@@ -606,7 +606,7 @@ KeyEntries::KeyEntries(IrregularList which, std::string_view key)
   }
 }
 
-bool KeyEntries::Next() {
+bool KeyEntries::Advance() {
   if (from_index_) {
     if (indexed_ == nullptr) return false;
     const KeyEntry& e = *indexed_;

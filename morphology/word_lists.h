@@ -70,12 +70,14 @@ class KeyEntries {
   KeyEntries(IrregularList which, std::string_view key);
 
   // Moves to the next entry of the key (at the first call, to the first); false when there is
-  // none left.
-  bool Next();
+  // none left. (Most keys have no entry in the index: that answer is given here.)
+  bool Next() { return from_index_ && indexed_ == nullptr ? false : Advance(); }
   std::size_t Position() const { return position_; }
   std::string_view Value() const { return value_; }
 
  private:
+  bool Advance();
+
   std::string_view text_;                // the list up to its first NUL
   std::string_view key_;                 // for the lists answered without an index
   const KeyEntry* indexed_ = nullptr;    // the next entry from the index, if it has one
