@@ -29,7 +29,7 @@ namespace {
 
 using ui::Cut;
 
-constexpr const char* kCrLf = "\r\n";
+constexpr std::string_view kCrLf = "\r\n";  // a view: appended without a look for its end
 constexpr std::size_t kMaxShortString = 255;  // length-prefixed strings
 constexpr std::size_t kMaxErrorText = 256;    // message box text of a window failure
 constexpr const char* kSynonymsCaption = "&Synonyms";
@@ -78,7 +78,7 @@ bool BeginsWithBlank(const std::string& line) { return !line.empty() && line[0] 
 // "Verb: bore (also a form of bear)".
 void AppendHeaderLine(std::string& text, std::string_view pos_name, std::string_view word,
                       std::string_view form_of) {
-  text.append(pos_name).append(": ").append(word);
+  text.append(pos_name).append(std::string_view(": ")).append(word);
   if (!form_of.empty()) text.append(FormOfNote(form_of));
   text.append(kCrLf);
 }
@@ -203,6 +203,7 @@ void TDictBox::DoCreate() {
   PosFilter = kAllParts;
   AllTabs.Clear();
   ShownSynonyms.Clear();
+  ShowsAllSynonyms = false;
   RecycleSenses();
   AllSynonyms.Clear();
   SetView(kSynonymsViewNumber);
@@ -293,7 +294,9 @@ void TDictBox::DoStuff() {
 void TDictBox::EmptyWindowForSearch() {
   Synonyms->Clear();
   AllSynonyms.Clear();
+  // Shown: none until the search offers its results (a failed one offers none).
   ShownSynonyms.Clear();
+  ShowsAllSynonyms = false;
   AllTabs.Clear();
   RecycleSenses();
   for (auto& lines : SenseLineRecords) lines.clear();
@@ -479,8 +482,8 @@ bool TDictBox::ChooseSenseText(const TDatItem& sense, TDictData& reader, int p,
 
 void TDictBox::OfferSearchResults() {
   PutList(AllSynonyms.Items());
-  // The search emptied the shown list: it shows the whole list, as sorted already.
-  ShownSynonyms = AllSynonyms;
+  // The shown list is the whole list, without a copy of it.
+  ShowsAllSynonyms = true;
   ViewOffer offer;
   if (!DirectEntry) {
     for (auto& s : Senses) s->SetLinksFrom();
@@ -638,7 +641,7 @@ void TDictBox::TbChanged() {
   if (index >= 0 && static_cast<std::size_t>(index) < tabs.size()) {
     const std::string& caption = tabs[static_cast<std::size_t>(index)];
     if (caption == kSynonymsCaption) {
-      PutList(ShownSynonyms.Items());
+      PutList(ShownSynonymItems());
       SetView(kSynonymsViewNumber);
     } else {
       const int relation = RelationFromCaption(caption);
@@ -650,7 +653,7 @@ void TDictBox::TbChanged() {
 
 void TDictBox::ViewChanged(ui::MenuItem* sender) {
   if (sender == Synonyms1) {
-    PutList(ShownSynonyms.Items());
+    PutList(ShownSynonymItems());
     SetView(kSynonymsViewNumber);
   } else {
     ShowRelation(ViewMenu->IndexOf(*sender));
@@ -687,6 +690,7 @@ void TDictBox::ChangeFilter(ui::SpeedButton* sender) {
   const ui::ScopeExit resume([this] { ViewTabs->EndUpdate(); });
   const auto updating = UpdatingScope(Updating);
 
+  ShowsAllSynonyms = false;
   ShownSynonyms.Clear();
   for (const auto& s : Senses) {
     if (s->FilterPos == PosFilter) ShownSynonyms.AddStrings(s->Words);
@@ -718,7 +722,7 @@ void TDictBox::ShowAllParts() {
   for (ui::MenuItem* item : part_items_) item->SetChecked(false);
   const auto updating = UpdatingScope(Updating);
   PosFilter = kAllParts;
-  ShownSynonyms.Assign(AllSynonyms.Items());
+  ShowsAllSynonyms = true;
   if (CurrentView == kSynonymsViewNumber) {
     PutList(AllSynonyms.Items());
   } else {
@@ -818,6 +822,7 @@ void TDictBox::SelectSense(int pos, int n) {
   for (ui::MenuItem* item : part_items_) item->SetChecked(false);
   const TDatItem& s = *Senses[static_cast<std::size_t>(i)];
 
+  ShowsAllSynonyms = false;
   ShownSynonyms.Assign(s.Words);
   PutList(ShownSynonyms.Items());
   // A relation counts whatever word of the sense its link starts from.

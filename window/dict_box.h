@@ -160,7 +160,14 @@ class TDictBox {
   LookupResult Lookup;
   ui::StringList AllSynonyms{true};
   ui::StringList AllTabs{false};
+  // The synonyms shown while a part of speech is filtered or a sense selected; while all are
+  // shown (ShowsAllSynonyms) they are AllSynonyms itself, and this list is not filled.
   ui::StringList ShownSynonyms{true};
+  bool ShowsAllSynonyms = false;
+  // The synonyms the list shows in the Synonyms view: all of them or the shown ones.
+  const std::vector<std::string>& ShownSynonymItems() const {
+    return ShowsAllSynonyms ? AllSynonyms.Items() : ShownSynonyms.Items();
+  }
   bool Updating = false;
   std::array<std::array<bool, kRelationCount>, kPosCount> RelationsByPos{};
   std::uint8_t CurrentView = 0;
