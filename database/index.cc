@@ -44,6 +44,21 @@ bool LooksLikeSForm(std::string_view key, std::string_view base) {
          static_cast<long>(key.size()) - static_cast<long>(base.size()) < 4;
 }
 
+// What the letter of a part-of-speech item says (kSingleSenseItems, kMultiSenseItems): the
+// slot of its part of speech, and whether a count follows; Slot -1 for every other byte.
+struct SenseItem {
+  std::int8_t Slot = -1;
+  bool Multi = false;
+};
+constexpr std::array<SenseItem, 256> kSenseItems = [] {
+  std::array<SenseItem, 256> items{};
+  for (std::size_t i = 0; i < kPosCount; ++i) {
+    items[static_cast<std::uint8_t>(kSingleSenseItems[i])] = {static_cast<std::int8_t>(i), false};
+    items[static_cast<std::uint8_t>(kMultiSenseItems[i])] = {static_cast<std::int8_t>(i), true};
+  }
+  return items;
+}();
+
 std::string_view CutToKeyLength(std::string_view text) { return text.substr(0, kMaxKeyLength); }
 
 // Reads the layout trailer at the end of the file, if there is one. Raises FormatError with
@@ -584,13 +599,11 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
   // without touching the result.
   do {
     const char letter = static_cast<char>(byte_at(p));
-    const std::size_t single = kSingleSenseItems.find(letter);
-    const std::size_t multi = kMultiSenseItems.find(letter);
-    if (single != std::string_view::npos || multi != std::string_view::npos) {
-      const int slot = static_cast<int>(single != std::string_view::npos ? single : multi);
+    if (const SenseItem item = kSenseItems[static_cast<std::uint8_t>(letter)]; item.Slot >= 0) {
+      const int slot = item.Slot;
       std::size_t q = p + 1;
       unsigned count = 1;
-      if (multi != std::string_view::npos) {
+      if (item.Multi) {
         if (q >= length) return;
         count = byte_at(q++);
         if (count == 0 || count > kMaxSenseCount) return;
