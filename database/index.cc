@@ -539,8 +539,6 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
 
   const CachedBucket held = FetchBucket(start, end - start);
   const std::string_view bucket = held.View();
-  const LowerForm lower(word);
-  const std::string_view working_word = lower.View();
 
   // body is the offset of the first byte after the entry's head.
   std::size_t body = std::string::npos;
@@ -550,6 +548,10 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
   if (const std::size_t at = FindIndexEntryWithPattern(bucket, key, pattern, places);
       at != std::string::npos)
     body = at + pattern.Head().size();
+  if (body == std::string::npos && !use_morphology) return false;  // most candidates
+
+  const LowerForm lower(word);
+  const std::string_view working_word = lower.View();
 
   bool found = false;
   if (body != std::string::npos) {
@@ -683,9 +685,9 @@ void TIndex::Fallback(std::string_view key, std::string_view working_word, Looku
     kind = Base;
     if (!result.Slots[kSlotOf[stage]].Empty() || (stage > 0 && direct_text)) return;
     if (stage == 0) {
-      VerbBaseCandidates(working_word, list, kind);
+      VerbBaseCandidates(working_word, key, list, kind);
     } else if (stage == 1) {
-      AdjectiveBaseCandidates(working_word, list, kind);
+      AdjectiveBaseCandidates(working_word, key, list, kind);
     } else {
       NounBaseCandidates(key, list);
       kind = Plural;

@@ -90,8 +90,10 @@ constexpr PieceTable kPieces = MakePieces();
 // none. The words are short, so a plain loop beats a call of the library's search.
 std::size_t FindPiece(const char* word, std::size_t size, std::string_view piece) {
   const std::size_t length = piece.size();
+  const char first = piece[0], second = piece[1];
   for (std::size_t i = 0; i + length <= size; ++i) {
-    std::size_t k = 0;
+    if (word[i] != first || word[i + 1] != second) continue;
+    std::size_t k = 2;
     while (k < length && word[i + k] == piece[k]) ++k;
     if (k == length) return i;
   }
@@ -114,10 +116,12 @@ std::size_t CompressWordInPlace(char* word, std::size_t size) {
       const std::string_view piece = kPieces.Text[p];
       const std::size_t at = FindPiece(word, size, piece);
       if (at == size) continue;
-      // The code byte takes the piece's place; the rest of the word moves up to it.
+      // The code byte takes the piece's place; the rest of the word (a few bytes) moves up to
+      // it.
       word[at] = static_cast<char>(kPieces.Code[p]);
-      std::memmove(word + at + 1, word + at + piece.size(), size - at - piece.size());
-      size -= piece.size() - 1;
+      const std::size_t gap = piece.size() - 1;
+      for (std::size_t i = at + 1; i + gap < size; ++i) word[i] = word[i + gap];
+      size -= gap;
     }
   }
   return size;

@@ -50,7 +50,12 @@ void VerbWholeWord(std::string_view k, CandidateList& list, InflectionKind& kind
 }  // namespace
 
 int VerbBaseCandidates(std::string_view word, CandidateList& list, InflectionKind& kind) {
-  VerbWholeWord(KeyForm(word).View(), list, kind);
+  return VerbBaseCandidates(word, KeyForm(word).View(), list, kind);
+}
+
+int VerbBaseCandidates(std::string_view word, std::string_view key, CandidateList& list,
+                       InflectionKind& kind) {
+  VerbWholeWord(key, list, kind);
 
   const std::size_t space = word.find(' ');
   if (space != std::string_view::npos) {
@@ -85,8 +90,11 @@ int VerbBaseCandidates(std::string_view word, CandidateList& list, InflectionKin
 }
 
 int AdjectiveBaseCandidates(std::string_view word, CandidateList& list, InflectionKind& kind) {
-  const KeyForm key(word);
-  const std::string_view k = key.View();
+  return AdjectiveBaseCandidates(word, KeyForm(word).View(), list, kind);
+}
+
+int AdjectiveBaseCandidates(std::string_view word, std::string_view k, CandidateList& list,
+                            InflectionKind& kind) {
   const std::size_t n = k.size();
   // Every rule of the two steps needs a key that ends with EST or ER.
   if (n >= 4 && (k.ends_with("EST") || k.ends_with("ER"))) {

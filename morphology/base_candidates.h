@@ -19,6 +19,12 @@ using CandidateList = std::vector<std::string>;
 // lookup must refuse keys it cannot look up.
 int VerbBaseCandidates(std::string_view word, CandidateList& list, InflectionKind& kind);
 int AdjectiveBaseCandidates(std::string_view word, CandidateList& list, InflectionKind& kind);
+// The same for a word whose key form (WordKey(word)) the caller holds already, as the lookup
+// does: key.
+int VerbBaseCandidates(std::string_view word, std::string_view key, CandidateList& list,
+                       InflectionKind& kind);
+int AdjectiveBaseCandidates(std::string_view word, std::string_view key, CandidateList& list,
+                            InflectionKind& kind);
 // key: the word's key form. Reports no kind (the caller uses Plural).
 int NounBaseCandidates(std::string_view key, CandidateList& list);
 
