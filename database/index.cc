@@ -332,7 +332,8 @@ void LookupResult::Clear() {
 }
 
 TIndex::TIndex(std::string directory, std::unique_ptr<FileStream> stream)
-    : directory_(std::move(directory)) {
+    : directory_(std::move(directory)),
+      index_path_(directory_ + kPathSeparator + kIndexFileName) {
   // Held here so that it is released on every way out of the constructor.
   const std::unique_ptr<FileStream> in = std::move(stream);
   if (!in) throw StreamReadError("No stream on " + IndexPath());
@@ -442,9 +443,6 @@ TIndex::~TIndex() {
   if (lists_ && &ActiveWordLists() == lists_.get()) InstallWordLists(nullptr);
 }
 
-std::string TIndex::IndexPath() const {
-  return directory_ + kPathSeparator + kIndexFileName;
-}
 
 void TIndex::OpenIndex() {
   CloseIndex();
@@ -633,7 +631,10 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
       if (nul == std::string::npos) return;
       // In the bucket, which this lookup's caller holds.
       const std::string_view base = bucket.substr(p + 1, nul - p - 1);
-      LookupResult temporary;
+      // Empty, as a new result would be, in room kept for this depth of the chain (the key of
+      // this entry is on it): the base's lookup follows items of its own one level deeper.
+      LookupResult& temporary = item_results_[search.chain_size - 1];
+      temporary.Clear();
       found = Lookup(base, temporary, direct_text, false, entry_inflection, search);
       PosSenses* slot = nullptr;
       InflectionKind kind = Base;

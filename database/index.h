@@ -175,9 +175,10 @@ class TIndex {
   // a failure nothing changes.
   void Load(FileStream& in);
   std::uint32_t PrefixEntry(int bucket) const;
-  std::string IndexPath() const;
+  const std::string& IndexPath() const { return index_path_; }
 
   std::string directory_;
+  std::string index_path_;  // made once: every search opens it
   std::optional<FileIdentity> identity_;     // of the TAVIMOR.IDX the tables came from
   DatabaseLayout layout_ = kClassicLayout;
   std::string_view prefix_table_;            // kPrefixTableSize bytes, in storage_
@@ -198,6 +199,9 @@ class TIndex {
   std::size_t scanned_count_ = 0;
   // The base-form candidates of the fallback's stage, in room that the searches before made.
   CandidateList candidates_;
+  // What the lookup of the base that an inflection item names finds, one result for each
+  // place on the chain of items being followed (offsets past a slot's count are never read).
+  std::array<LookupResult, kMaxInflectionChain + 1> item_results_;
   std::shared_ptr<const WordLists> lists_;   // the lists this index loaded and installed
 };
 
