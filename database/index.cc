@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "database/coding.h"
@@ -444,6 +445,17 @@ TIndex::~TIndex() {
 }
 
 
+LookupResult& TIndex::ItemResult(std::size_t depth) {
+  // The room for every depth is reserved at once, so that growing the list never moves the
+  // results that the lookups of the levels above are filling; only the depths reached are made
+  // (zeroed), so a process whose searches follow no item touches none of its pages.
+  if (item_results_.capacity() == 0) item_results_.reserve(kMaxInflectionChain + 1);
+  if (depth >= item_results_.capacity())
+    throw std::logic_error("an inflection chain deeper than its limit");
+  if (item_results_.size() <= depth) item_results_.resize(depth + 1);
+  return item_results_[depth];
+}
+
 void TIndex::OpenIndex() {
   CloseIndex();
   std::unique_ptr<FileStream> stream = FileStream::OpenRead(IndexPath());
@@ -633,7 +645,7 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
       const std::string_view base = bucket.substr(p + 1, nul - p - 1);
       // Empty, as a new result would be, in room kept for this depth of the chain (the key of
       // this entry is on it): the base's lookup follows items of its own one level deeper.
-      LookupResult& temporary = item_results_[search.chain_size - 1];
+      LookupResult& temporary = ItemResult(search.chain_size - 1);
       temporary.Clear();
       found = Lookup(base, temporary, direct_text, false, entry_inflection, search);
       PosSenses* slot = nullptr;

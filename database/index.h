@@ -175,6 +175,7 @@ class TIndex {
   // a failure nothing changes.
   void Load(FileStream& in);
   std::uint32_t PrefixEntry(int bucket) const;
+  LookupResult& ItemResult(std::size_t depth);
   const std::string& IndexPath() const { return index_path_; }
 
   std::string directory_;
@@ -200,8 +201,9 @@ class TIndex {
   // The base-form candidates of the fallback's stage, in room that the searches before made.
   CandidateList candidates_;
   // What the lookup of the base that an inflection item names finds, one result for each
-  // place on the chain of items being followed (offsets past a slot's count are never read).
-  std::array<LookupResult, kMaxInflectionChain + 1> item_results_;
+  // place on the chain of items being followed (offsets past a slot's count are never read);
+  // made when a chain first reaches that place (ItemResult).
+  std::vector<LookupResult> item_results_;
   std::shared_ptr<const WordLists> lists_;   // the lists this index loaded and installed
 };
 
