@@ -17,12 +17,6 @@ inline void Encode(void* at, std::uint32_t value, int bytes) {
   auto* p = static_cast<unsigned char*>(at);
   for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
 }
-inline std::uint32_t Decode(const void* at, int bytes) {
-  const auto* p = static_cast<const unsigned char*>(at);
-  std::uint32_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= std::uint32_t{p[i]} << (8 * i);
-  return value;
-}
 }  // namespace coding_detail
 
 inline void EncodeFixed16(void* at, std::uint16_t value) { coding_detail::Encode(at, value, 2); }
@@ -30,8 +24,8 @@ inline void EncodeFixed16(void* at, std::uint16_t value) { coding_detail::Encode
 inline void EncodeFixed24(void* at, std::uint32_t value) { coding_detail::Encode(at, value, 3); }
 inline void EncodeFixed32(void* at, std::uint32_t value) { coding_detail::Encode(at, value, 4); }
 
-// Written out byte by byte rather than by the loop of Decode: the compiler makes each of these
-// one load where the machine is little-endian, as it does not for the loop.
+// Written out byte by byte rather than by a loop over the bytes: the compiler makes each of
+// these one load where the machine is little-endian, as it does not for a loop.
 inline std::uint16_t DecodeFixed16(const void* at) {
   const auto* p = static_cast<const unsigned char*>(at);
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);

@@ -18,9 +18,9 @@ void TDatItem::SetLinksFrom() {
   // The relation and the source word of each link, read where they are stored.
   const std::uint8_t* const end = Links.Bytes() + kLinkSize * Links.size();
   for (const std::uint8_t* link = Links.Bytes(); link != end; link += kLinkSize) {
-    const std::uint8_t relation = link[0];
+    const std::uint8_t relation = link[kLinkRelationAt];
     if (relation >= kRelationCount) continue;  // no such relation: nothing to flag
-    const std::uint8_t source_word = link[5];
+    const std::uint8_t source_word = link[kLinkSourceWordAt];
     if (source_word == 0 || source_word == KeyWordNumber) HasRelation[relation] = true;
   }
 }
@@ -239,12 +239,7 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
   const std::string_view gloss = record.substr(parts.GlossAt, parts.GlossEnd - parts.GlossAt);
   std::size_t gloss_size = 0;
   if (whole) {
-    // A NUL ends the text, as it ends any compressed text.
-    const void* nul = std::memchr(gloss.data(), '\0', gloss.size());
-    const std::size_t text_size =
-        nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - gloss.data())
-                       : gloss.size();
-    gloss_size = ExpandRunTo(gloss.substr(0, text_size), text, TextKind::Definition);
+    gloss_size = ExpandTextTo(gloss, text, TextKind::Definition);  // a NUL ends it, as any text
   } else {
     // Read for its words only, the definition is measured only where it could be too long (no
     // byte expands to more than kMaxExpansion characters).

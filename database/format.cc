@@ -28,11 +28,11 @@ DatabaseLayout DecodeTrailer(const std::uint8_t* p) {
 }
 
 void EncodeLink(const SenseLink& link, std::uint8_t* p) {
-  p[0] = link.Relation;
-  EncodeFixed24(p + 1, link.TargetOffset);
-  p[4] = static_cast<std::uint8_t>(link.TargetPos);
-  p[5] = link.SourceWord;
-  p[6] = link.TargetWord;
+  p[kLinkRelationAt] = link.Relation;
+  EncodeFixed24(p + kLinkOffsetAt, link.TargetOffset);
+  p[kLinkPosAt] = static_cast<std::uint8_t>(link.TargetPos);
+  p[kLinkSourceWordAt] = link.SourceWord;
+  p[kLinkTargetWordAt] = link.TargetWord;
 }
 
 }  // namespace tavimor

@@ -129,20 +129,25 @@ struct SenseLink {
   std::uint8_t TargetWord = 0;     // 0: all words of the target; k: only its k-th word
 };
 
-// Decodes / encodes one link at p (kLinkSize bytes). Decoding is inline: a search decodes
-// every link of every sense it shows, into links it holds already (DecodeLinkTo).
-inline void DecodeLinkTo(const std::uint8_t* p, SenseLink& link) {
-  link.Relation = p[0];
-  // The offset's three bytes read with the part of speech after them, which is then dropped:
-  // one load of four bytes where the compiler makes three of one from a number of three.
-  link.TargetOffset = DecodeFixed32(p + 1) & kMaxSenseOffset;
-  link.TargetPos = static_cast<char>(p[4]);
-  link.SourceWord = p[5];
-  link.TargetWord = p[6];
-}
+// Where the fields of a link lie in its kLinkSize bytes.
+inline constexpr std::size_t kLinkRelationAt = 0;
+inline constexpr std::size_t kLinkOffsetAt = 1;  // 3 bytes
+inline constexpr std::size_t kLinkPosAt = 4;
+inline constexpr std::size_t kLinkSourceWordAt = 5;
+inline constexpr std::size_t kLinkTargetWordAt = 6;
+static_assert(kLinkTargetWordAt + 1 == kLinkSize);
+
+// Decodes / encodes one link at p (kLinkSize bytes). Decoding is inline: the records keep their
+// links as stored, and a link is decoded where it is looked at.
 inline SenseLink DecodeLink(const std::uint8_t* p) {
   SenseLink link;
-  DecodeLinkTo(p, link);
+  link.Relation = p[kLinkRelationAt];
+  // The offset's three bytes read with the part of speech after them, which is then dropped:
+  // one load of four bytes where the compiler makes three of one from a number of three.
+  link.TargetOffset = DecodeFixed32(p + kLinkOffsetAt) & kMaxSenseOffset;
+  link.TargetPos = static_cast<char>(p[kLinkPosAt]);
+  link.SourceWord = p[kLinkSourceWordAt];
+  link.TargetWord = p[kLinkTargetWordAt];
   return link;
 }
 void EncodeLink(const SenseLink& link, std::uint8_t* p);

@@ -198,7 +198,7 @@ std::size_t WriteEntryHead(std::string_view key, char* out) {
   std::size_t size = 0;
   if (key.size() > 3) {
     for (const char c : key.substr(3))
-      out[size++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      out[size++] = AsciiLower(c);
     size = CompressInPlace(out, size);
   }
   out[size++] = static_cast<char>(kTailEnd);
@@ -254,10 +254,7 @@ class LowerForm {
       long_.resize(word.size());
       out = long_.data();
     }
-    for (std::size_t i = 0; i < word.size(); ++i) {
-      const char c = word[i];
-      out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
+    for (std::size_t i = 0; i < word.size(); ++i) out[i] = AsciiLower(word[i]);
     view_ = std::string_view(out, word.size());
   }
   LowerForm(const LowerForm&) = delete;
@@ -732,7 +729,7 @@ void TIndex::Fallback(std::string_view key, std::string_view working_word, Looku
       if (direct_text) {
         // A direct entry answers only when it is of the word class this stage is about.
         const char first = direct_text->empty() ? '\0' : (*direct_text)[0];
-        if (first == word_class || first == word_class - 'A' + 'a') {
+        if (first == word_class || first == AsciiLower(word_class)) {
           entry_inflection = kind;
           result.Slots[0].BaseKey.assign(CutToKeyLength(candidate));
           found_here = true;

@@ -100,8 +100,8 @@ std::size_t FindPiece(const char* word, std::size_t size, std::string_view piece
   return size;
 }
 
-}  // namespace
-
+// Compresses one word (no blank before its last byte) in place, as CompressInPlace compresses
+// each word of a text; returns its size then.
 std::size_t CompressWordInPlace(char* word, std::size_t size) {
   // The pieces that begin with a pair of the word, a bit each in the order of replacement.
   PieceSet candidates{};
@@ -127,6 +127,8 @@ std::size_t CompressWordInPlace(char* word, std::size_t size) {
   return size;
 }
 
+}  // namespace
+
 std::size_t CompressInPlace(char* text, std::size_t size) {
   std::size_t pos = 0, kept = 0;
   while (pos < size) {
@@ -141,16 +143,9 @@ std::size_t CompressInPlace(char* text, std::size_t size) {
   return kept;
 }
 
-void AppendCompressedKey(std::string_view text, std::string& out) {
-  const std::size_t start = out.size();
-  out.append(text);
-  out.resize(start + CompressInPlace(out.data() + start, text.size()));
-}
-
 std::string CompressKey(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  AppendCompressedKey(text, out);
+  std::string out(text);
+  out.resize(CompressInPlace(out.data(), out.size()));
   return out;
 }
 

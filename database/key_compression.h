@@ -16,13 +16,8 @@ bool ReplaceFirst(std::string_view piece, std::uint8_t code, std::string& word);
 // each SuffixTable piece in code order, then each BigramTable pair, replaces its first
 // occurrence in the word. Words longer than 200 characters are compressed whole all the same.
 std::string CompressKey(std::string_view text);
-// The same appended to out, without a string of its own.
-void AppendCompressedKey(std::string_view text, std::string& out);
 // The same in place: compresses text[0, size) and returns the size it has then (never more
 // than before). The lookup compresses the tail of a key so, in a buffer of its own.
 std::size_t CompressInPlace(char* text, std::size_t size);
-// Compresses one word (no blank before its last byte) in place, as CompressInPlace compresses
-// each word of a text.
-std::size_t CompressWordInPlace(char* word, std::size_t size);
 
 }  // namespace tavimor

@@ -132,9 +132,13 @@ std::size_t ExpandRun(const std::uint8_t* from, const std::uint8_t* const end, c
   return static_cast<std::size_t>(to - out);
 }
 
+// The text up to its first NUL, found by the library's memchr (a search reads a dozen
+// definitions through here; string_view's find is a call and a loop of its own).
 std::string_view UpToNul(std::string_view source) {
-  const std::size_t nul = source.find('\0');
-  return nul == std::string_view::npos ? source : source.substr(0, nul);
+  const void* nul = std::memchr(source.data(), '\0', source.size());
+  return nul == nullptr ? source
+                        : source.substr(0, static_cast<std::size_t>(
+                                               static_cast<const char*>(nul) - source.data()));
 }
 
 }  // namespace

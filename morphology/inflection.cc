@@ -18,7 +18,6 @@ bool Contains(std::string_view s, std::string_view part) {
 
 bool IsVowel(char c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U'; }
 bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
-char Lower(char c) { return IsUpperLetter(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsSeparator(char c) { return c == ' ' || c == '-'; }
 
 // Position of the first blank or hyphen of s at or after from, or s.size() when there is none.
@@ -32,7 +31,7 @@ std::size_t SeparatorAt(std::string_view s, std::size_t from) {
 bool EndsWithLowered(std::string_view s, std::string_view part) {
   if (s.size() < part.size()) return false;
   for (std::size_t i = 0, at = s.size() - part.size(); i < part.size(); ++i)
-    if (Lower(s[at + i]) != part[i]) return false;
+    if (AsciiLower(s[at + i]) != part[i]) return false;
   return true;
 }
 bool ContainsLowered(std::string_view s, std::string_view part) {
@@ -158,7 +157,7 @@ void PutSeparatorsOf(std::string_view word, std::string& out, std::size_t at) {
       ++inserted;
       continue;
     }
-    if (f >= form_size || Lower(c) != out[at + f + inserted]) break;
+    if (f >= form_size || AsciiLower(c) != out[at + f + inserted]) break;
     ++f;
   }
 }
@@ -173,7 +172,7 @@ void CarryCaseOf(std::string_view word, std::string& out, std::size_t at) {
     const std::size_t f_end = SeparatorAt(form, f);
     for (std::size_t i = 0; w + i < w_end && f + i < f_end; ++i) {
       const char c = word[w + i];
-      if (IsUpperLetter(c) && out[at + f + i] == c - 'A' + 'a') out[at + f + i] = c;
+      if (IsUpperLetter(c) && out[at + f + i] == AsciiLower(c)) out[at + f + i] = c;
     }
     w = w_end + 1;
     f = f_end + 1;
@@ -185,7 +184,7 @@ void PutListed(std::string& out, std::string_view word, std::string_view value,
                bool keep_case) {
   const std::size_t at = out.size();
   out += value;
-  for (std::size_t i = at; i < out.size(); ++i) out[i] = Lower(out[i]);
+  for (std::size_t i = at; i < out.size(); ++i) out[i] = AsciiLower(out[i]);
   bool word_has_separator = false, word_has_upper = false;
   for (const char c : word) {
     word_has_separator |= IsSeparator(c);

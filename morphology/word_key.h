@@ -46,7 +46,8 @@ class KeyForm {
 // every sense it shows with the key of the headword).
 bool HasKey(std::string_view word, std::string_view key);
 
-// ASCII-only case mapping, as the morphology and the window use it.
+// ASCII-only case mapping, as the morphology, the index and the window use it.
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);
 
