@@ -14,12 +14,6 @@ namespace {
 // most of it other records, cost about a tenth of a relation list in copying alone.
 constexpr std::uint64_t kRecordRead = 384;
 
-// From how many records on a list takes them from a mapping of the file, which then costs no
-// read for each: the first look at a page of the mapping costs more than a read, and a few
-// records lie on pages of their own, so that mapping and dropping the file pays only for
-// lists of about this many records.
-constexpr std::size_t kMapFrom = 32;
-
 }  // namespace
 
 FormatError DamagedLinkError(int number, std::size_t words, std::uint64_t position) {
@@ -69,15 +63,17 @@ void RelatedWords::Read(TDictData& reader) {
     note.Record = static_cast<std::uint32_t>(records_.size() - 1);
   }
 
-  // Many records come from a mapping of the file, each without a read; a few are read.
-  const bool mapped = records_.size() >= kMapFrom && reader.MapWhole();
+  // Every record is read, however long the list: the records of a long list lie all over the
+  // file, a page or more apart, and a read of one costs less than the first look at its page
+  // through a mapping of the file (0.43 us against about 2.4 us here, where a page fault maps
+  // the pages around it too and dropping the mapping then unmaps them all).
   std::size_t last = 0;  // the last record that a read from the current one would still serve
   for (std::size_t r = 0; r < records_.size(); ++r) {
     Record& record = records_[r];
     // Records that lie close after this one come with its read, as long as the room of the
     // last of them fits in one read of the reader; a record alone is read for its own room.
     last = std::max(last, r);
-    while (!mapped && last + 1 < records_.size() &&
+    while (last + 1 < records_.size() &&
            records_[last + 1].Position + kRecordRead - record.Position <= TDictData::kWindowSize)
       ++last;
     const auto read_size =

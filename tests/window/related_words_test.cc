@@ -73,9 +73,9 @@ TEST(RelatedWordsTest, ARecordLongerThanItsFirstReadIsReadWhole) {
   EXPECT_THAT(WordsOf(related, 0), ElementsAre("short", "long", "after"));
 }
 
-// A list of many records takes them from a mapping of the file, without a read for each, and
-// gets the words that reading them gives.
-TEST(RelatedWordsTest, ManyRecordsComeFromAMappingOfTheFileWithTheWordsOfTheirReads) {
+// A long list reads its records from the file as from memory: each record once, the ones that
+// lie together with one read, whatever the length of the list.
+TEST(RelatedWordsTest, ManyRecordsAreReadFromTheFileAsFromMemory) {
   Records file;
   for (int i = 0; i < 40; ++i)
     file.Add({"word" + std::to_string(i), "ice cream " + std::to_string(i)}, i % 3 == 0 ? 3000 : 0);
@@ -83,19 +83,19 @@ TEST(RelatedWordsTest, ManyRecordsComeFromAMappingOfTheFileWithTheWordsOfTheirRe
   fixture::WriteFileBytes(dir.File("TAVIMOR.DAT"), file.bytes);
   TDictData from_file(FileStream::OpenRead(dir.File("TAVIMOR.DAT")));
   TDictData from_memory(FileStream::FromBytes(file.bytes));
-  RelatedWords mapped, read;
+  RelatedWords on_disk, in_memory;
   for (std::size_t i = file.offsets.size(); i-- > 0;) {
-    mapped.Note(0, file.offsets[i], i % 2 == 0 ? 0 : 2);
-    read.Note(0, file.offsets[i], i % 2 == 0 ? 0 : 2);
+    on_disk.Note(0, file.offsets[i], i % 2 == 0 ? 0 : 2);
+    in_memory.Note(0, file.offsets[i], i % 2 == 0 ? 0 : 2);
   }
-  mapped.Read(from_file);
-  read.Read(from_memory);
-  EXPECT_TRUE(from_file.Mapped());
-  EXPECT_EQ(from_file.FileReads(), 0u);
+  on_disk.Read(from_file);
+  in_memory.Read(from_memory);
   EXPECT_EQ(from_file.RecordReads(), 40u);
-  EXPECT_GT(from_memory.FileReads(), 0u);
-  const std::vector<std::string> words = WordsOf(mapped, 0);
-  EXPECT_EQ(words, WordsOf(read, 0));
+  // Records with a gap of 3000 bytes before them start a read of their own: 14 of the 40.
+  EXPECT_EQ(from_file.FileReads(), 14u);
+  EXPECT_EQ(from_memory.FileReads(), 14u);
+  const std::vector<std::string> words = WordsOf(on_disk, 0);
+  EXPECT_EQ(words, WordsOf(in_memory, 0));
   ASSERT_EQ(words.size(), 60u);
   EXPECT_EQ(words[0], "ice cream 39");
   EXPECT_EQ(words[1], "word38");
