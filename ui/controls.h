@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/types.h"
@@ -155,6 +157,11 @@ class ListBox : public Control {
   // The same with items the caller gives up: a backend that keeps the strings takes them over.
   virtual void SetItems(std::vector<std::string>&& items) {
     SetItems(static_cast<const std::vector<std::string>&>(items));
+  }
+  // The same from views of texts held elsewhere, which the box copies: a list filled anew and
+  // again (a search's synonyms) need make no strings of its own for it.
+  virtual void SetItemViews(std::span<const std::string_view> items) {
+    SetItems(std::vector<std::string>(items.begin(), items.end()));
   }
   virtual std::vector<std::string> Items() const = 0;
   virtual int Count() const = 0;

@@ -108,7 +108,34 @@ int StringList::Compare(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+void StringList::MakeItems() const {
+  if (items_made_) return;
+  // Assigned into the strings held from before, which keep their room.
+  items_.assign(views_.begin(), views_.end());
+  items_made_ = true;
+}
+
+void StringList::BeginChange() {
+  if (viewed_) {
+    MakeItems();
+    viewed_ = false;
+    views_.clear();
+  }
+  views_made_ = false;
+}
+
+const std::vector<std::string_view>& StringList::Views() const {
+  if (viewed_) return views_;
+  Settle();
+  if (!views_made_) {
+    views_.assign(items_.begin(), items_.end());
+    views_made_ = true;
+  }
+  return views_;
+}
+
 int StringList::Add(const std::string& s) {
+  BeginChange();
   Settle();
   if (!sorted_) {
     items_.push_back(s);
@@ -217,6 +244,7 @@ void StringList::Merge() const {
 }
 
 void StringList::AddStrings(const std::vector<std::string>& items) {
+  BeginChange();
   if (!sorted_) {
     // items may be this list's own Items().
     const std::vector<std::string> copy = items;
@@ -227,6 +255,7 @@ void StringList::AddStrings(const std::vector<std::string>& items) {
 }
 
 void StringList::Assign(const std::vector<std::string>& items) {
+  BeginChange();
   // The list's own entries (its Items()) read as the list would after taking them anew, and
   // entries taken in since are given up, as for any other assignment.
   if (&items == &items_) {
@@ -244,38 +273,47 @@ void StringList::Assign(const std::vector<std::string>& items) {
 }
 
 void StringList::AssignViews(std::vector<std::string_view>& views) {
+  // The strings held are kept, for the room of those that Items() may make.
   pending_.clear();
   if (sorted_) SortOnceIn(views, sort_order_, sorted_views_);
-  // Made anew rather than assigned: most entries are short enough to need no storage of their
-  // own, and making one costs less than replacing the text of one.
-  items_.clear();
-  items_.reserve(views.size());
-  for (const std::string_view view : views) items_.emplace_back(view);
+  views_.swap(views);
+  viewed_ = true;
+  items_made_ = false;
 }
 
 const std::string& StringList::operator[](int index) const {
-  Settle();
   if (index < 0 || index >= Count()) throw EListError(OutOfBounds(index));
-  return items_[static_cast<std::size_t>(index)];
+  return Items()[static_cast<std::size_t>(index)];
 }
 
-int StringList::IndexOf(std::string_view s) const {
-  Settle();
-  if (sorted_) {
-    auto it = std::lower_bound(items_.begin(), items_.end(), s,
-                               [](const std::string& a, std::string_view b) {
-                                 return Compare(a, b) < 0;
-                               });
-    if (it != items_.end() && Compare(*it, s) == 0) return static_cast<int>(it - items_.begin());
+namespace {
+
+template <typename Text>
+int IndexIn(const std::vector<Text>& items, bool sorted, std::string_view s) {
+  if (sorted) {
+    auto it = std::lower_bound(items.begin(), items.end(), s, [](const Text& a, std::string_view b) {
+      return StringList::Compare(a, b) < 0;
+    });
+    if (it != items.end() && StringList::Compare(*it, s) == 0)
+      return static_cast<int>(it - items.begin());
     return -1;
   }
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (Compare(items_[i], s) == 0) return static_cast<int>(i);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (StringList::Compare(items[i], s) == 0) return static_cast<int>(i);
   }
   return -1;
 }
 
+}  // namespace
+
+int StringList::IndexOf(std::string_view s) const {
+  if (viewed_) return IndexIn(views_, sorted_, s);
+  Settle();
+  return IndexIn(items_, sorted_, s);
+}
+
 void StringList::Delete(int index) {
+  BeginChange();
   Settle();
   if (index < 0 || index >= Count()) throw EListError(OutOfBounds(index));
   items_.erase(items_.begin() + index);

@@ -31,14 +31,20 @@ class StringList {
   int Add(const std::string& s);
   void AddStrings(const std::vector<std::string>& items);
   void Assign(const std::vector<std::string>& items);  // clear, then Add each
-  // The same for views of strings held elsewhere, each copied once into the list; views is
-  // left in an unspecified order (it serves as the sort's room).
+  // The same for views of strings held elsewhere, which the list keeps as views: the strings
+  // must stay as they are until the list is next changed or cleared. No string is made for an
+  // entry until Items() or operator[] asks for them (a list box takes the views). views is left
+  // with unspecified contents (it serves as the sort's room).
   void AssignViews(std::vector<std::string_view>& views);
   void Clear() {
     items_.clear();
     pending_.clear();
+    views_.clear();
+    viewed_ = false;
+    views_made_ = false;
   }
   int Count() const {
+    if (viewed_) return static_cast<int>(views_.size());
     Settle();
     return static_cast<int>(items_.size());
   }
@@ -46,9 +52,15 @@ class StringList {
   int IndexOf(std::string_view s) const;          // case-insensitive; -1 when absent
   void Delete(int index);                         // raises EListError when out of range
   const std::vector<std::string>& Items() const {
-    Settle();
+    if (viewed_) {
+      MakeItems();
+    } else {
+      Settle();
+    }
     return items_;
   }
+  // The entries as views, valid until the list is next changed.
+  const std::vector<std::string_view>& Views() const;
 
   // Case-insensitive ordering as the list uses it (ASCII letters folded).
   static int Compare(std::string_view a, std::string_view b);
@@ -64,6 +76,10 @@ class StringList {
     if (!pending_.empty()) Merge();
   }
   void Merge() const;
+  // The strings of a list of views, made when first asked for.
+  void MakeItems() const;
+  // Before a change: a list of views becomes a list of its strings, and views of it go stale.
+  void BeginChange();
 
   bool sorted_;
   // Room for AssignViews' sort, kept from one assignment to the next.
@@ -72,6 +88,13 @@ class StringList {
   // The list as it reads; entries taken in but not yet sorted in (sorted lists only).
   mutable std::vector<std::string> items_;
   mutable std::vector<std::string> pending_;
+  // The entries as views. While viewed_, they are the list (from AssignViews) and items_ holds
+  // their strings only once items_made_; otherwise views of items_, made when Views() is asked
+  // while views_made_ is false.
+  mutable std::vector<std::string_view> views_;
+  bool viewed_ = false;
+  mutable bool items_made_ = false;
+  mutable bool views_made_ = false;
 };
 
 }  // namespace ui

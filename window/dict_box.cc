@@ -481,7 +481,7 @@ bool TDictBox::ChooseSenseText(const TDatItem& sense, TDictData& reader, int p,
 }
 
 void TDictBox::OfferSearchResults() {
-  PutList(AllSynonyms.Items());
+  PutList(AllSynonyms.Views());
   // The shown list is the whole list, without a copy of it.
   ShowsAllSynonyms = true;
   ViewOffer offer;
@@ -602,7 +602,7 @@ void TDictBox::ShowRelation(int relation) {
       }
     }
     ui::StringList::SortOnce(all);
-    PutList(std::vector<std::string>(all.begin(), all.end()));
+    PutList(all);
   } catch (const std::exception& failure) {
     ShowWindowError(failure);
   } catch (...) {
@@ -641,7 +641,7 @@ void TDictBox::TbChanged() {
   if (index >= 0 && static_cast<std::size_t>(index) < tabs.size()) {
     const std::string& caption = tabs[static_cast<std::size_t>(index)];
     if (caption == kSynonymsCaption) {
-      PutList(ShownSynonymItems());
+      PutList(ShownSynonymViews());
       SetView(kSynonymsViewNumber);
     } else {
       const int relation = RelationFromCaption(caption);
@@ -653,7 +653,7 @@ void TDictBox::TbChanged() {
 
 void TDictBox::ViewChanged(ui::MenuItem* sender) {
   if (sender == Synonyms1) {
-    PutList(ShownSynonymItems());
+    PutList(ShownSynonymViews());
     SetView(kSynonymsViewNumber);
   } else {
     ShowRelation(ViewMenu->IndexOf(*sender));
@@ -724,7 +724,7 @@ void TDictBox::ShowAllParts() {
   PosFilter = kAllParts;
   ShowsAllSynonyms = true;
   if (CurrentView == kSynonymsViewNumber) {
-    PutList(AllSynonyms.Items());
+    PutList(AllSynonyms.Views());
   } else {
     ShowRelation(CurrentView);
   }
@@ -1070,7 +1070,7 @@ void TDictBox::ShowCurrentViewOrSynonyms(const ViewOffer& offer) {
 }
 
 void TDictBox::PutList(const std::vector<std::string>& items) { Synonyms->SetItems(items); }
-void TDictBox::PutList(std::vector<std::string>&& items) { Synonyms->SetItems(std::move(items)); }
+void TDictBox::PutList(const std::vector<std::string_view>& items) { Synonyms->SetItemViews(items); }
 
 void TDictBox::SelectTabCaption(std::string_view caption) {
   const std::vector<std::string> tabs = ViewTabs->Tabs();

@@ -158,6 +158,9 @@ class TDictBox {
   std::string SearchWord;  // at most 255 characters
   std::uint8_t PosFilter = 0;
   LookupResult Lookup;
+  // The synonyms of the search, sorted. After a search of senses they are views of the words
+  // of Senses, whose items keep their words until the next search empties this list before it
+  // reads its records into them (the items are recycled, never freed while the window lives).
   ui::StringList AllSynonyms{true};
   ui::StringList AllTabs{false};
   // The synonyms shown while a part of speech is filtered or a sense selected; while all are
@@ -167,6 +170,9 @@ class TDictBox {
   // The synonyms the list shows in the Synonyms view: all of them or the shown ones.
   const std::vector<std::string>& ShownSynonymItems() const {
     return ShowsAllSynonyms ? AllSynonyms.Items() : ShownSynonyms.Items();
+  }
+  const std::vector<std::string_view>& ShownSynonymViews() const {
+    return ShowsAllSynonyms ? AllSynonyms.Views() : ShownSynonyms.Views();
   }
   bool Updating = false;
   std::array<std::array<bool, kRelationCount>, kPosCount> RelationsByPos{};
@@ -262,7 +268,7 @@ class TDictBox {
   void HandleSenseClick();
   void UpdateCopyAfterSelectionKey();
   void PutList(const std::vector<std::string>& items);
-  void PutList(std::vector<std::string>&& items);
+  void PutList(const std::vector<std::string_view>& items);
   void SelectTabCaption(std::string_view caption);
   bool ReturnMode() const { return ModalMode && !CopyToClipboard; }
 

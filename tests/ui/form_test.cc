@@ -298,6 +298,13 @@ TEST_F(FormTest, TabsAndListsBehaveAsThePlatformControls) {
   EXPECT_THROW(list.Item(2), EListError);
   list.SetItemIndex(7);
   EXPECT_EQ(list.ItemIndex(), -1);
+  // Views of texts held elsewhere, taken into the box's own strings: fewer and longer ones
+  // replace the items, and none is selected.
+  list.SetItemIndex(1);
+  const std::vector<std::string_view> views = {"a word longer than the small-string room"};
+  list.SetItemViews(views);
+  EXPECT_EQ(list.Items(), std::vector<std::string>(views.begin(), views.end()));
+  EXPECT_EQ(list.ItemIndex(), -1);
 }
 
 TEST_F(FormTest, ModalShowEndsWithTheResultTheDriverLeaves) {

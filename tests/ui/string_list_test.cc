@@ -174,6 +174,44 @@ TEST(StringListTest, AssignReplacesAndMaySelfAssign) {
   EXPECT_EQ(plain.Items(), (Items{"b", "a", "b"}));
 }
 
+// A list assigned views reads as one assigned their strings, before and after it is changed,
+// and its views follow every change of a list of strings.
+TEST(StringListTest, ViewsReadAsTheirStringsThroughChanges) {
+  using Views = std::vector<std::string_view>;
+  const Items texts = {"stroll", "Amble", "walk", "amble", "a spelling longer than the small-string room"};
+  for (bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted" : "plain");
+    StringList expected(sorted);
+    expected.Assign(texts);
+    StringList list(sorted);
+    list.Add("held before");
+    Views room(texts.begin(), texts.end());
+    list.AssignViews(room);
+    EXPECT_EQ(list.Count(), expected.Count());
+    EXPECT_EQ(list.IndexOf("AMBLE"), expected.IndexOf("AMBLE"));
+    EXPECT_EQ(list.IndexOf("held before"), -1);
+    EXPECT_EQ(Items(list.Views().begin(), list.Views().end()), expected.Items());
+    EXPECT_EQ(list[1], expected[1]);
+    EXPECT_EQ(list.Items(), expected.Items());
+    // Changed: the views given are no longer the list's.
+    list.Add("saunter");
+    expected.Add("saunter");
+    EXPECT_EQ(list.Items(), expected.Items());
+    EXPECT_EQ(Items(list.Views().begin(), list.Views().end()), expected.Items());
+    list.Delete(0);
+    expected.Delete(0);
+    EXPECT_EQ(Items(list.Views().begin(), list.Views().end()), expected.Items());
+    list.AddStrings({"wander", "Walk"});
+    expected.AddStrings({"wander", "Walk"});
+    EXPECT_EQ(Items(list.Views().begin(), list.Views().end()), expected.Items());
+    list.Assign(list.Items());
+    EXPECT_EQ(list.Items(), expected.Items());
+    list.Clear();
+    EXPECT_TRUE(list.Views().empty());
+    EXPECT_EQ(list.Count(), 0);
+  }
+}
+
 TEST(StringListTest, CompareFoldsOnlyAsciiLetters) {
   EXPECT_EQ(StringList::Compare("Walk", "wALK"), 0);
   EXPECT_LT(StringList::Compare("walk", "walker"), 0);

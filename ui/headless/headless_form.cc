@@ -295,6 +295,12 @@ void HeadlessListBox::SetItems(std::vector<std::string>&& items) {
   item_index_ = -1;
 }
 
+void HeadlessListBox::SetItemViews(std::span<const std::string_view> items) {
+  // Assigned into the strings the box holds, which keep their room.
+  items_.assign(items.begin(), items.end());
+  item_index_ = -1;
+}
+
 std::string HeadlessListBox::Item(int index) const {
   if (index < 0 || index >= Count()) {
     throw EListError("List index out of bounds (" + std::to_string(index) + ")");
