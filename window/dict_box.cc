@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
-#include <charconv>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -29,7 +28,6 @@ namespace {
 
 using ui::Cut;
 
-constexpr std::string_view kCrLf = "\r\n";  // a view: appended without a look for its end
 constexpr std::size_t kMaxShortString = 255;  // length-prefixed strings
 constexpr std::size_t kMaxErrorText = 256;    // message box text of a window failure
 constexpr const char* kSynonymsCaption = "&Synonyms";
@@ -72,34 +70,16 @@ const std::string& NoText() {
 
 bool BeginsWithBlank(const std::string& line) { return !line.empty() && line[0] == ' '; }
 
-// The lines of the definition text, appended in place: a search writes one per sense. A
-// header whose word is also a form of another word names that word after the headword, where
-// neither the part-of-speech name nor the senses that the header begins are touched:
-// "Verb: bore (also a form of bear)".
-void AppendHeaderLine(std::string& text, std::string_view pos_name, std::string_view word,
+// The header line of a block. A header whose word is also a form of another word names that
+// word after the headword, where neither the part-of-speech name nor the senses that the header
+// begins are touched: "Verb: bore (also a form of bear)".
+void AppendHeaderLine(DefinitionText& text, std::string_view pos_name, std::string_view word,
                       std::string_view form_of) {
-  text.append(pos_name).append(std::string_view(": ")).append(word);
-  if (!form_of.empty()) text.append(FormOfNote(form_of));
-  text.append(kCrLf);
-}
-void AppendSenseLine(std::string& text, int n, std::string_view sense_text) {
-  // " 12. " before the text and the line's end after it. The text has room for most
-  // definitions, so each piece is one copy; a number below 100 needs no conversion.
-  char head[16];
-  char* digits_end;
-  if (n >= 0 && n < 100) {
-    head[1] = static_cast<char>('0' + (n < 10 ? n : n / 10));
-    head[2] = static_cast<char>('0' + n % 10);
-    digits_end = head + (n < 10 ? 2 : 3);
-  } else {
-    digits_end = std::to_chars(head + 1, head + sizeof head - 2, n).ptr;
-  }
-  head[0] = ' ';
-  digits_end[0] = '.';
-  digits_end[1] = ' ';
-  text.append(head, static_cast<std::size_t>(digits_end + 2 - head)).append(sense_text);
-  text.push_back('\r');
-  text.push_back('\n');
+  text.Append(pos_name);
+  text.Append(": ");
+  text.Append(word);
+  if (!form_of.empty()) text.Append(FormOfNote(form_of));
+  text.EndLine();
 }
 
 int PosOfLetter(char letter) {
@@ -266,11 +246,10 @@ void TDictBox::DoStuff() {
 
     // Grows as needed: a long definition text is never cut. It takes the room that the
     // search before left (a search within this one finds none and makes its own).
-    std::string text;
-    text.swap(text_room_);
-    text.clear();
-    text.reserve(4096);
-    const ui::ScopeExit keep_room([&] { text_room_.swap(text); });
+    DefinitionText text;
+    std::swap(text, text_room_);
+    text.Clear();
+    const ui::ScopeExit keep_room([&] { std::swap(text_room_, text); });
     // The lookup expects the word followed by one character that it drops.
     const std::string lookup_word = SearchWord + " ";
     index.OpenIndex();
@@ -330,7 +309,7 @@ void TDictBox::ResetViewForSearch() {
   for (auto& row : RelationsByPos) row.fill(false);
 }
 
-void TDictBox::WriteDirectEntry(const std::string& direct_text, std::string& text) {
+void TDictBox::WriteDirectEntry(const std::string& direct_text, DefinitionText& text) {
   DirectEntry = true;
   const char c = direct_text.empty() ? '\0' : direct_text[0];
   std::string rest = direct_text.empty() ? std::string() : direct_text.substr(1);
@@ -342,8 +321,12 @@ void TDictBox::WriteDirectEntry(const std::string& direct_text, std::string& tex
     HeadWord = Cut(AsciiLower(Lookup.Slots[0].BaseKey), kMaxShortString);
   }
   const std::string_view class_name = DirectClassName(c);
-  text = class_name.empty() ? HeadWord : std::string(class_name) + ": " + HeadWord;
-  text += kCrLf;
+  if (!class_name.empty()) {
+    text.Append(class_name);
+    text.Append(": ");
+  }
+  text.Append(HeadWord);
+  text.EndLine();
   int n = 0;
   std::size_t start = 0;
   while (true) {
@@ -351,7 +334,7 @@ void TDictBox::WriteDirectEntry(const std::string& direct_text, std::string& tex
     const std::string item =
         rest.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
     if (!item.empty() && item.find(' ') == std::string::npos) AllSynonyms.Add(item);
-    AppendSenseLine(text, ++n, item);
+    text.AppendSenseLine(++n, item);
     if (semi == std::string::npos) break;
     start = semi + 1;
   }
@@ -362,7 +345,7 @@ void TDictBox::WriteDirectEntry(const std::string& direct_text, std::string& tex
   }
 }
 
-void TDictBox::WriteSenseBlocks(std::unique_ptr<TDictData>& reader, std::string& text) {
+void TDictBox::WriteSenseBlocks(std::unique_ptr<TDictData>& reader, DefinitionText& text) {
   sense_words_.clear();
   try {
     for (int p = 0; p < kPosCount; ++p) {
@@ -378,9 +361,9 @@ void TDictBox::WriteSenseBlocks(std::unique_ptr<TDictData>& reader, std::string&
   AllSynonyms.AssignViews(sense_words_);
 }
 
-void TDictBox::WriteSenseBlock(int p, TDictData& reader, std::string& text) {
+void TDictBox::WriteSenseBlock(int p, TDictData& reader, DefinitionText& text) {
   const PosSenses& slot = Lookup.Slots[static_cast<std::size_t>(p)];
-  if (!text.empty()) text += kCrLf;
+  if (!text.Empty()) text.EndLine();
   BlockPos.push_back(p);
   const std::string form_of = slot.IsAlsoAForm() ? FormOfWord(slot, p, reader) : std::string();
   const std::uint64_t section_start =
@@ -396,7 +379,7 @@ void TDictBox::WriteSenseBlock(int p, TDictData& reader, std::string& text) {
     // Most senses show their gloss as it is; only the others need a text of their own.
     std::string_view sense_text;
     if (ChooseSenseText(*s, reader, p, own_text, sense_text)) {
-      AppendSenseLine(text, ++n, sense_text);
+      text.AppendSenseLine(++n, sense_text);
       SenseLineRecords[static_cast<std::size_t>(p)].push_back(static_cast<int>(Senses.size()));
     }
     s->Inflection = slot.Inflection;
@@ -423,7 +406,7 @@ std::unique_ptr<TDatItem> TDictBox::SpareSense() {
 }
 
 void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense,
-                                std::string_view form_of, std::string& text) {
+                                std::string_view form_of, DefinitionText& text) {
   const PosSenses& slot = Lookup.Slots[static_cast<std::size_t>(p)];
   auto write_header = [&] {
     AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord, form_of);
@@ -499,12 +482,12 @@ void TDictBox::OfferSearchResults() {
   ShowCurrentViewOrSynonyms(offer);
 }
 
-void TDictBox::ShowDefinitionText(std::string& text) {
-  if (text.size() >= 2 && text.compare(text.size() - 2, 2, kCrLf) == 0) {
-    text.resize(text.size() - 2);
-  }
-  // The box takes the text over; text receives the box's room, for the next search.
-  DefBox->SetText(std::move(text));
+void TDictBox::ShowDefinitionText(const DefinitionText& text) {
+  // Copied into the room of the text before, which the box takes over; the room receives the
+  // box's own, for the next search.
+  std::string& shown = shown_text_room_;
+  text.CopyWithoutLastLineEnd(shown);
+  DefBox->SetText(std::move(shown));
   UpdatePosButtons();
 }
 

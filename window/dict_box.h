@@ -23,6 +23,7 @@
 #include "ui/form.h"
 #include "ui/string_list.h"
 #include "ui/types.h"
+#include "window/definition_text.h"
 
 namespace tavimor {
 
@@ -225,17 +226,17 @@ class TDictBox {
   void TakeSearchWord();
   // Unfiltered, no sense selected, the synonyms view, no relation yet.
   void ResetViewForSearch();
-  void WriteDirectEntry(const std::string& direct_text, std::string& text);
+  void WriteDirectEntry(const std::string& direct_text, DefinitionText& text);
   // One block per part of speech that the lookup found; the data file is opened for the first.
-  void WriteSenseBlocks(std::unique_ptr<TDictData>& reader, std::string& text);
+  void WriteSenseBlocks(std::unique_ptr<TDictData>& reader, DefinitionText& text);
   // Reads the senses of part of speech p and writes their block of the definition text.
-  void WriteSenseBlock(int p, TDictData& reader, std::string& text);
+  void WriteSenseBlock(int p, TDictData& reader, DefinitionText& text);
   // Finds the searched word among the sense's words, takes it out of them and notes its number;
   // the block's header line is written with the first sense.
   // form_of, when not empty, is the word that the header line names as the one the headword
   // is also a form of.
   void TakeSearchedWord(TDatItem& sense, int p, bool first_sense, std::string_view form_of,
-                        std::string& text);
+                        DefinitionText& text);
   // The word whose senses the slot's own senses replaced, as its first sense spells it.
   std::string FormOfWord(const PosSenses& slot, int p, TDictData& reader);
   // The text of the sense's line, in sense_text (which may point into own_text); false when the
@@ -244,7 +245,7 @@ class TDictBox {
                        std::string_view& sense_text);
   // The synonym list, the relations that occur, the Words menu and the tabs.
   void OfferSearchResults();
-  void ShowDefinitionText(std::string& text);
+  void ShowDefinitionText(const DefinitionText& text);
 
   // ---- Relation lists ----
   // Notes the senses related by relation to the senses that the filter and the selected sense
@@ -298,8 +299,10 @@ class TDictBox {
   // The Words items 0 to 11 that are visible, one bit per relation as in the mask above: all
   // are hidden when the window is made.
   std::uint32_t shown_items_mask_ = 0;
-  // The room of the definition text of the last search, for the next; the same for the caption.
-  std::string text_room_;
+  // The room of the definition text of the last search, for the next; the room of the string
+  // that the definition box takes; the same for the caption.
+  DefinitionText text_room_;
+  std::string shown_text_room_;
   std::string caption_room_;
   TDatItem related_words_;  // the words of a related sense that HypernymWord reads
   bool destroyed_ = false;

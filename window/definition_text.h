@@ -1,0 +1,57 @@
+// The definition text of a search as the window writes it: its header lines, its numbered sense
+// lines and the empty lines between its blocks, appended piece by piece and handed to the
+// definition box as one string at the end.
+//
+// The pieces go into a buffer of the text's own, which keeps its room from one search to the
+// next and, unlike a std::string, is neither measured nor closed after every piece: a search
+// appends a few pieces for each of its senses, and the string is filled once, by one copy.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tavimor {
+
+class DefinitionText {
+ public:
+  bool Empty() const { return size_ == 0; }
+  std::string_view View() const { return {data_.get(), size_}; }
+  // Emptied, keeping its room.
+  void Clear() { size_ = 0; }
+
+  void Append(std::string_view piece) {
+    char* at = Room(piece.size());
+    if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
+    size_ += piece.size();
+  }
+  // The end of a line.
+  void EndLine() {
+    char* at = Room(2);
+    at[0] = '\r';
+    at[1] = '\n';
+    size_ += 2;
+  }
+  // A numbered sense line: " 12. " and the text, then the end of the line.
+  void AppendSenseLine(int n, std::string_view sense_text);
+
+  // The text into the string, without the end of its last line (the box shows no empty line
+  // after the text).
+  void CopyWithoutLastLineEnd(std::string& into) const;
+
+ private:
+  // Room for more bytes at the end of the text.
+  char* Room(std::size_t more) {
+    if (capacity_ - size_ < more) Grow(more);
+    return data_.get() + size_;
+  }
+  void Grow(std::size_t more);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace tavimor
