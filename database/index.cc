@@ -62,6 +62,19 @@ constexpr std::array<SenseItem, 256> kSenseItems = [] {
 
 std::string_view CutToKeyLength(std::string_view text) { return text.substr(0, kMaxKeyLength); }
 
+// to = from, as far as anything reads a slot: the offsets past SenseCount are never read, so
+// only the senses the slot holds are copied (a whole slot is about 420 bytes).
+void CopySlot(const PosSenses& from, PosSenses& to) {
+  to.SenseCount = from.SenseCount;
+  to.Inflection = from.Inflection;
+  to.BaseKey = from.BaseKey;
+  if (!from.Empty())
+    std::copy_n(from.SenseOffsets.begin(), from.SenseCount, to.SenseOffsets.begin());
+  to.FormOfKey = from.FormOfKey;
+  to.FormOfInflection = from.FormOfInflection;
+  to.FormOfFirstSense = from.FormOfFirstSense;
+}
+
 // Reads the layout trailer at the end of the file, if there is one. Raises FormatError with
 // the reason when the trailer is present but unusable.
 DatabaseLayout ReadLayout(FileStream& in, std::uint64_t size, const std::string& path) {
@@ -650,7 +663,6 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
       if (letter == kPluralItem) {
         slot = &result.Slots[0];
         kind = Plural;
-        *slot = temporary.Slots[0];
       } else if (letter == kVerbFormItem) {
         slot = &result.Slots[1];
         if (working_word.find("ing") != std::string_view::npos)
@@ -661,15 +673,15 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
           kind = ThirdPerson;
         else
           kind = PastForm;
-        *slot = temporary.Slots[1];
       } else {
         slot = &result.Slots[2];
         kind = key.size() >= 2 && key.substr(key.size() - 2) == "ER" ? Comparative : Superlative;
-        *slot = temporary.Slots[2];
       }
+      const std::size_t slot_index = static_cast<std::size_t>(slot - &result.Slots[0]);
+      CopySlot(temporary.Slots[slot_index], *slot);
       slot->Inflection = kind;
       slot->ForgetFormOf();
-      inflected[slot - &result.Slots[0]] = true;
+      inflected[slot_index] = true;
       p = nul + 1;
     } else {
       return;
@@ -711,9 +723,12 @@ void TIndex::Fallback(std::string_view key, std::string_view working_word, Looku
     if (++stage == kStages) return;
     take_candidates(stage);
   }
-  // One temporary for this stage and the ones after it, taken once: a candidate's lookup fills
-  // only the slots its entry concerns, and the stage reads the one slot it is about.
-  LookupResult temporary(result);
+  // One temporary for this stage and the ones after it, a copy of the result taken once: a
+  // candidate's lookup fills only the slots its entry concerns, and the stage reads the one
+  // slot it is about. In room kept for it (only the top-level lookup has a fallback).
+  if (!fallback_result_) fallback_result_ = std::make_unique<LookupResult>();
+  LookupResult& temporary = *fallback_result_;
+  for (std::size_t s = 0; s < kPosCount; ++s) CopySlot(result.Slots[s], temporary.Slots[s]);
   for (;;) {
     const int slot = kSlotOf[stage];
     const char word_class = kClassOf[stage];
@@ -722,7 +737,7 @@ void TIndex::Fallback(std::string_view key, std::string_view working_word, Looku
           Lookup(candidate, temporary, direct_text, false, entry_inflection, search) &&
           !temporary.Slots[slot].Empty();
       if (found_here) {
-        result.Slots[slot] = temporary.Slots[slot];
+        CopySlot(temporary.Slots[slot], result.Slots[slot]);
         result.Slots[slot].Inflection = kind;
         result.Slots[slot].ForgetFormOf();
       }

@@ -204,6 +204,9 @@ class TIndex {
   // place on the chain of items being followed (offsets past a slot's count are never read);
   // made when a chain first reaches that place (ItemResult).
   std::vector<LookupResult> item_results_;
+  // The fallback's temporary (Fallback), kept from search to search for its room; made when a
+  // fallback first has candidates.
+  std::unique_ptr<LookupResult> fallback_result_;
   std::shared_ptr<const WordLists> lists_;   // the lists this index loaded and installed
 };
 
