@@ -11,6 +11,7 @@
 #include "database/coding.h"
 #include "database/errors.h"
 #include "database/key_compression.h"
+#include "database/pair_scan.h"
 #include "morphology/base_candidates.h"
 #include "morphology/word_key.h"
 
@@ -132,31 +133,7 @@ std::string_view ListText(std::string_view bytes) {
 
 namespace {
 
-// Calls found(i) for every i from `from` to `last`, in ascending order, at which data[i] is
-// first and data[i + 1] is second, until a call returns true; returns that i, or npos when
-// none does. data holds at least last + 2 bytes.
-//
-// The scan goes from one occurrence of the second byte to the next: an 0xFF ends every entry,
-// so looking for it would stop at each of a bucket's hundreds of entries, while the byte after
-// it, the first of the wanted head, occurs far less often. (The library's memchr takes 32 bytes
-// a step; a loop of our own with 16-byte comparisons of both bytes at once, tried, took more
-// instructions.)
-template <typename Found>
-std::size_t ScanPairs(const char* data, std::size_t from, std::size_t last, char first,
-                      char second, Found&& found) {
-  const char* at = data + from + 1;  // the second byte of a pair at i lies at i + 1
-  const char* const end = data + last + 2;
-  while (at < end) {
-    at = static_cast<const char*>(std::memchr(at, second, static_cast<std::size_t>(end - at)));
-    if (at == nullptr) break;
-    if (at[-1] == first) {
-      const auto i = static_cast<std::size_t>(at - 1 - data);
-      if (found(i)) return i;
-    }
-    ++at;
-  }
-  return std::string_view::npos;
-}
+using pair_scan::ScanPairs;
 
 // Whether the size bytes at a and b are the same. The lookup compares a few bytes at a time (an
 // entry head, mostly where its first bytes already differ): inline, not a call of memcmp.

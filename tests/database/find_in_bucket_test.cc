@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/encoder.h"
 #include "database/index.h"
+#include "database/pair_scan.h"
 #include "tests/support/fixed_random.h"
 
 namespace tavimor {
@@ -52,6 +54,61 @@ TEST(FindInBucketTest, AsThePlainComparison) {
     for (std::size_t i = 0; i < length; ++i) bucket += bytes[random.Below(bytes.size())];
     for (std::size_t i = 0; i < size; ++i) pattern += bytes[random.Below(bytes.size())];
     ASSERT_EQ(FindInBucket(bucket, pattern), PlainFind(bucket, pattern));
+  }
+}
+
+// Each form of the pair scan calls back at every place of the pair from `from` to `last` in
+// order and stops at the first call that answers, wherever the places fall in the vectors of
+// the faster forms: at the ends of the range, across two vectors, in the last partial one.
+enum class ScanForm { Memchr, Avx2, Chosen };
+
+// The places of "\xFF" "a" that a form of the scan calls back, until the call numbered
+// stop_at (counted from 0) answers; returns what the scan returns.
+std::size_t Scan(ScanForm form, const std::string& data, std::size_t from, std::size_t last,
+                 std::size_t stop_at, std::vector<std::size_t>& called) {
+  auto found = [&](std::size_t i) {
+    called.push_back(i);
+    return called.size() == stop_at + 1;
+  };
+  switch (form) {
+    case ScanForm::Memchr:
+      return pair_scan::ScanWithMemchr(data.data(), from, last, '\xFF', 'a', found);
+    case ScanForm::Avx2:
+#ifdef TAVIMOR_PAIR_SCAN_AVX2
+      return pair_scan::ScanWithAvx2(data.data(), from, last, '\xFF', 'a', found);
+#endif
+    case ScanForm::Chosen:
+      break;
+  }
+  return pair_scan::ScanPairs(data.data(), from, last, '\xFF', 'a', found);
+}
+
+TEST(PairScanTest, EveryFormVisitsThePlacesInOrder) {
+  std::vector<ScanForm> forms = {ScanForm::Memchr, ScanForm::Chosen};
+#ifdef TAVIMOR_PAIR_SCAN_AVX2
+  if (pair_scan::HasAvx2()) forms.push_back(ScanForm::Avx2);
+#endif
+  fixture::FixedRandom random(2024);
+  for (int n = 0; n < 20000; ++n) {
+    const std::string data = random.Text("\xFF" "ab", 300) + "xx";
+    const std::size_t size = data.size();
+    // Ranges of every length that the data holds, now and then an empty one (last just
+    // before from).
+    const std::size_t from = random.Below(size - 1);
+    const std::size_t last =
+        from > 0 && random.Below(8) == 0 ? from - 1 : from + random.Below(size - 1 - from);
+    std::vector<std::size_t> places;
+    for (std::size_t i = from; i <= last; ++i)
+      if (data[i] == '\xFF' && data[i + 1] == 'a') places.push_back(i);
+    const std::size_t stop_at = random.Below(places.size() + 2);  // past the last: none answers
+    const std::size_t answer = stop_at < places.size() ? places[stop_at] : std::string::npos;
+    if (stop_at < places.size()) places.resize(stop_at + 1);
+    for (const ScanForm form : forms) {
+      std::vector<std::size_t> called;
+      const int f = static_cast<int>(form);
+      ASSERT_EQ(Scan(form, data, from, last, stop_at, called), answer) << f << " case " << n;
+      ASSERT_EQ(called, places) << f << " case " << n;
+    }
   }
 }
 

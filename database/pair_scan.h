@@ -1,0 +1,121 @@
+// The scan of an index bucket for the places where two given bytes stand next to each other:
+// the entry search looks for 0xFF followed by the first byte of an entry head and compares the
+// rest of the head only there.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#if defined(__x86_64__) && !defined(_WIN32) && (defined(__GNUC__) || defined(__clang__))
+// 32-byte vectors, chosen when the processor has them (most x86-64 processors since 2013);
+// not on Windows, whose compilers do not align the stack for them.
+#define TAVIMOR_PAIR_SCAN_AVX2 1
+#include <immintrin.h>
+
+#include <cstdint>
+#endif
+
+namespace tavimor::pair_scan {
+
+// Calls found(i) for every i from `from` to `last`, in ascending order, at which data[i] is
+// first and data[i + 1] is second, until a call returns true; returns that i, or npos when
+// none does. data holds at least last + 2 bytes.
+//
+// This form goes from one occurrence of the second byte to the next: an 0xFF ends every entry,
+// so looking for it would stop at each of a bucket's hundreds of entries, while the byte after
+// it, the first of the wanted head, occurs far less often.
+template <typename Found>
+std::size_t ScanWithMemchr(const char* data, std::size_t from, std::size_t last, char first,
+                           char second, Found&& found) {
+  const char* at = data + from + 1;  // the second byte of a pair at i lies at i + 1
+  const char* const end = data + last + 2;
+  while (at < end) {
+    at = static_cast<const char*>(std::memchr(at, second, static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    if (at[-1] == first) {
+      const auto i = static_cast<std::size_t>(at - 1 - data);
+      if (found(i)) return i;
+    }
+    ++at;
+  }
+  return std::string_view::npos;
+}
+
+#ifdef TAVIMOR_PAIR_SCAN_AVX2
+// A bit for each of the 32 positions from p at which first and second begin a pair (reads the
+// 33 bytes from p).
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t PairBits(
+    const char* p, __m256i firsts, __m256i seconds) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, firsts), _mm256_cmpeq_epi8(b, seconds))));
+}
+
+// The same scan, 64 positions a step: both bytes are compared at once, so that it stops only
+// at the places of the pair. The heads of a bucket's entries often begin with the same byte,
+// which the form above stops at wherever it occurs.
+template <typename Found>
+__attribute__((target("avx2"))) std::size_t ScanWithAvx2(const char* data, std::size_t from,
+                                                          std::size_t last, char first,
+                                                          char second, Found&& found) {
+  if (last < from) return std::string_view::npos;
+  if (last - from < 31) {  // fewer positions than one vector holds
+    for (std::size_t i = from; i <= last; ++i)
+      if (data[i] == first && data[i + 1] == second && found(i)) return i;
+    return std::string_view::npos;
+  }
+  const __m256i firsts = _mm256_set1_epi8(first), seconds = _mm256_set1_epi8(second);
+  // Calls found at the places of mask's bits (bit k: position at + k); true when one answered.
+  std::size_t answer = std::string_view::npos;
+  auto visit = [&](std::uint64_t mask, std::size_t at) {
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t i = at + static_cast<std::size_t>(__builtin_ctzll(mask));
+      if (found(i)) {
+        answer = i;
+        return true;
+      }
+    }
+    return false;
+  };
+  std::size_t i = from;  // the positions from i on are still to be looked at
+  for (; last + 1 - i >= 64; i += 64) {
+    const std::uint32_t low = PairBits(data + i, firsts, seconds);
+    const std::uint32_t high = PairBits(data + i + 32, firsts, seconds);
+    if ((low | high) != 0 && visit(low | std::uint64_t{high} << 32, i)) return answer;
+  }
+  if (last + 1 - i >= 32) {
+    if (visit(PairBits(data + i, firsts, seconds), i)) return answer;
+    i += 32;
+  }
+  if (i <= last) {
+    // The 32 positions that end at last, of which those before i were looked at already.
+    const std::size_t window = last - 31, seen = i - window;
+    if (visit(PairBits(data + window, firsts, seconds) >> seen << seen, window)) return answer;
+  }
+  return std::string_view::npos;
+}
+
+// Whether the processor runs ScanWithAvx2 (asked once).
+inline bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
+// The scan of the bucket, as ScanWithMemchr describes it, in the fastest form the processor
+// runs.
+template <typename Found>
+std::size_t ScanPairs(const char* data, std::size_t from, std::size_t last, char first,
+                      char second, Found&& found) {
+#ifdef TAVIMOR_PAIR_SCAN_AVX2
+  if (HasAvx2()) return ScanWithAvx2(data, from, last, first, second, found);
+#endif
+  return ScanWithMemchr(data, from, last, first, second, found);
+}
+
+}  // namespace tavimor::pair_scan
