@@ -181,7 +181,7 @@ void TDictBox::DoCreate() {
   ShowHintsMenu->SetChecked(lib.ShowHintsSetting != 0);
   ModalMode = true;
   PosFilter = kAllParts;
-  AllTabs.Clear();
+  search_tabs_mask_ = 0;
   ShownSynonyms.Clear();
   ShowsAllSynonyms = false;
   RecycleSenses();
@@ -276,7 +276,7 @@ void TDictBox::EmptyWindowForSearch() {
   // Shown: none until the search offers its results (a failed one offers none).
   ShownSynonyms.Clear();
   ShowsAllSynonyms = false;
-  AllTabs.Clear();
+  search_tabs_mask_ = 0;
   RecycleSenses();
   for (auto& lines : SenseLineRecords) lines.clear();
   BlockPos.clear();
@@ -476,9 +476,9 @@ void TDictBox::OfferSearchResults() {
   }
   offer.Synonyms = Synonyms->Count() > 0;
   OfferViews(offer, SynonymsItem::FollowsList);
-  AllTabs.Assign(offered_tabs_);  // the tabs just given to ViewTabs
+  search_tabs_mask_ = shown_tabs_mask_;  // the tabs just given to ViewTabs
   // A search that found nothing leaves the Words menu disabled, also after one that did.
-  ViewMenu->SetEnabled(AllTabs.Count() > 0);
+  ViewMenu->SetEnabled(search_tabs_mask_ != 0);
   ShowCurrentViewOrSynonyms(offer);
 }
 
@@ -713,11 +713,8 @@ void TDictBox::ShowAllParts() {
   }
   // The views of the search, as it offered them.
   ViewOffer offer;
-  for (int r = 0; r < kRelationCount; ++r) {
-    offer.Relations[static_cast<std::size_t>(r)] =
-        AllTabs.IndexOf(RelationCaptions[static_cast<std::size_t>(r)]) >= 0;
-  }
-  offer.Synonyms = AllTabs.IndexOf(kSynonymsCaption) >= 0;
+  for (std::size_t r = 0; r < kRelations; ++r) offer.Relations[r] = (search_tabs_mask_ >> r) & 1;
+  offer.Synonyms = (search_tabs_mask_ >> kSynonymsViewNumber) & 1;
   OfferViews(offer, SynonymsItem::Untouched);
   SelectTabCaption(RelationCaptions[CurrentView]);
 }
@@ -936,7 +933,7 @@ void TDictBox::DoDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   Senses.clear();
-  AllTabs.Clear();
+  search_tabs_mask_ = 0;
   AllSynonyms.Clear();
   ShownSynonyms.Clear();
   LibraryState& lib = Library();
@@ -1014,18 +1011,13 @@ void TDictBox::OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item) {
   shown_items_mask_ = mask;
   if (offer.Synonyms) mask |= std::uint32_t{1} << kSynonymsViewNumber;
   if (mask != shown_tabs_mask_) {
-    std::vector<std::string>& tabs = offered_tabs_;
-    tabs.clear();
-    for (std::size_t r = 0; r < kRelations; ++r) {
-      if (offer.Relations[r]) tabs.emplace_back(RelationCaptions[r]);
-    }
-    if (offer.Synonyms) tabs.emplace_back(kSynonymsCaption);
-    ViewTabs->SetTabs(tabs);
+    TabCaptions(mask, offered_tabs_);
+    ViewTabs->SetTabs(offered_tabs_);
     shown_tabs_mask_ = mask;
   } else {
     // ViewTabs holds these tabs already (most searches offer the views of the one before):
     // they are not given again, and the selection goes where giving them puts it.
-    ViewTabs->SetTabIndex(offered_tabs_.empty() ? -1 : 0);
+    ViewTabs->SetTabIndex(mask == 0 ? -1 : 0);
   }
   switch (synonyms_item) {
     case SynonymsItem::FollowsList:
@@ -1037,6 +1029,20 @@ void TDictBox::OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item) {
     case SynonymsItem::Untouched:
       break;
   }
+}
+
+void TDictBox::TabCaptions(std::uint32_t mask, std::vector<std::string>& tabs) {
+  tabs.clear();
+  for (std::size_t r = 0; r < kRelations; ++r) {
+    if ((mask >> r) & 1) tabs.emplace_back(RelationCaptions[r]);
+  }
+  if ((mask >> kSynonymsViewNumber) & 1) tabs.emplace_back(kSynonymsCaption);
+}
+
+std::vector<std::string> TDictBox::SearchTabs() const {
+  std::vector<std::string> tabs;
+  TabCaptions(search_tabs_mask_, tabs);
+  return tabs;
 }
 
 void TDictBox::ShowCurrentViewOrSynonyms(const ViewOffer& offer) {

@@ -118,6 +118,9 @@ class TDictBox {
   // hypernym, or empty. reader is the data file open for the running search.
   std::string HypernymWord(const TDatItem& sense, TDictData& reader, int pos);
 
+  // The tabs that the last search offered, as OfferViews gave them to ViewTabs.
+  std::vector<std::string> SearchTabs() const;
+
   // ---- Related-word lists, tabs and filters -----------------------------------------------
   void ShowRelation(int relation);
   void TbChanged();
@@ -163,7 +166,6 @@ class TDictBox {
   // of Senses, whose items keep their words until the next search empties this list before it
   // reads its records into them (the items are recycled, never freed while the window lives).
   ui::StringList AllSynonyms{true};
-  ui::StringList AllTabs{false};
   // The synonyms shown while a part of speech is filtered or a sense selected; while all are
   // shown (ShowsAllSynonyms) they are AllSynonyms itself, and this list is not filled.
   ui::StringList ShownSynonyms{true};
@@ -257,6 +259,9 @@ class TDictBox {
   // Shows the Words items 0..11 of the offered relations and hides the others, and gives
   // ViewTabs one tab per offered relation, in code order, then "&Synonyms" if offered.
   void OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item);
+  // The captions of the tabs of the views in mask (bits as shown_tabs_mask_ has them), in the
+  // order ViewTabs shows them: the relations in code order, then "&Synonyms".
+  static void TabCaptions(std::uint32_t mask, std::vector<std::string>& tabs);
   // Keeps the current relation where the offer has it; otherwise the synonyms view, with the
   // "&Synonyms" tab selected when there is one.
   void ShowCurrentViewOrSynonyms(const ViewOffer& offer);
@@ -296,6 +301,9 @@ class TDictBox {
   static constexpr std::uint32_t kTabsOfNoOffer = ~std::uint32_t{0};
   std::vector<std::string> offered_tabs_;
   std::uint32_t shown_tabs_mask_ = kTabsOfNoOffer;
+  // The views that the last search offered as tabs, bits as above (SearchTabs). A search that
+  // finds nothing, or an emptied window, offers none; ClearResults leaves it as it is.
+  std::uint32_t search_tabs_mask_ = 0;
   // The Words items 0 to 11 that are visible, one bit per relation as in the mask above: all
   // are hidden when the window is made.
   std::uint32_t shown_items_mask_ = 0;

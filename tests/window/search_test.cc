@@ -227,7 +227,7 @@ TEST_F(WindowTest, ASearchOffersItsTabsAlsoWhenTheSearchBeforeHadTheSame) {
     if (std::string(word) == "cat") {
       EXPECT_EQ(Tabs(*box.ViewTabs), tabs);
       EXPECT_EQ(SelectedTab(*box.ViewTabs), "&Synonyms");
-      EXPECT_EQ(box.AllTabs.Items(), tabs);
+      EXPECT_EQ(box.SearchTabs(), tabs);
     } else {
       EXPECT_THAT(Tabs(*box.ViewTabs), IsEmpty());
       EXPECT_EQ(box.ViewTabs->TabIndex(), -1);

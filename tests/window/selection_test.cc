@@ -61,7 +61,7 @@ class SelectionTest : public WindowTest {
     EXPECT_TRUE(box.DefBox->CaretVisible());
     EXPECT_EQ(box.DefBox->SelLength(), 0);
     EXPECT_EQ(box.PosFilter, kAllParts);
-    EXPECT_EQ(Tabs(*box.ViewTabs), box.AllTabs.Items());
+    EXPECT_EQ(Tabs(*box.ViewTabs), box.SearchTabs());
     EXPECT_EQ(Items(*box.Synonyms), box.AllSynonyms.Items());
   }
 };

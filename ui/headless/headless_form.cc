@@ -296,7 +296,9 @@ void HeadlessListBox::SetItems(std::vector<std::string>&& items) {
 }
 
 void HeadlessListBox::SetItemViews(std::span<const std::string_view> items) {
-  // Assigned into the strings the box holds, which keep their room.
+  // Made anew in the room of the list: most items are short enough to need no storage of
+  // their own, and making one costs less than replacing the text of one.
+  items_.clear();
   items_.assign(items.begin(), items.end());
   item_index_ = -1;
 }

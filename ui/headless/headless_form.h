@@ -219,7 +219,7 @@ class HeadlessListBox : public ControlBase<ListBox> {
   void Clear() override;
   void SetItems(const std::vector<std::string>& items) override;  // no item selected after
   void SetItems(std::vector<std::string>&& items) override;
-  void SetItemViews(std::span<const std::string_view> items) override;  // into the box's strings
+  void SetItemViews(std::span<const std::string_view> items) override;
   std::vector<std::string> Items() const override { return items_; }
   int Count() const override { return static_cast<int>(items_.size()); }
   std::string Item(int index) const override;
