@@ -706,13 +706,36 @@ void TIndex::Fallback(std::string_view key, std::string_view working_word, Looku
   if (!fallback_result_) fallback_result_ = std::make_unique<LookupResult>();
   LookupResult& temporary = *fallback_result_;
   for (std::size_t s = 0; s < kPosCount; ++s) CopySlot(result.Slots[s], temporary.Slots[s]);
+  // The candidate looked up last into the temporary, when that lookup left no direct text, with
+  // its answer and the lookups it made. The stages share candidates (walks: WALK for the verb
+  // and then for the noun), and looking the same candidate up again into the temporary, which
+  // nothing has changed since, would make the same writes and give the same answer, so that
+  // answer is taken, and counted, instead. (Within the bound of lookups a search makes:
+  // otherwise the lookup is made, and meets the bound where it would.)
+  bool repeatable = false;
+  bool last_found = false;
+  int last_lookups = 0;
+  std::string& last = last_candidate_;
   for (;;) {
     const int slot = kSlotOf[stage];
     const char word_class = kClassOf[stage];
     for (const std::string& candidate : list) {
-      bool found_here =
-          Lookup(candidate, temporary, direct_text, false, entry_inflection, search) &&
-          !temporary.Slots[slot].Empty();
+      bool looked_up = false;
+      if (repeatable && candidate == last &&
+          search.lookups + last_lookups <= kMaxLookupsPerSearch) {
+        looked_up = last_found;
+        search.lookups += last_lookups;
+      } else {
+        const int lookups_before = search.lookups;
+        looked_up = Lookup(candidate, temporary, direct_text, false, entry_inflection, search);
+        repeatable = !direct_text;
+        if (repeatable) {
+          last.assign(candidate);
+          last_found = looked_up;
+          last_lookups = search.lookups - lookups_before;
+        }
+      }
+      bool found_here = looked_up && !temporary.Slots[slot].Empty();
       if (found_here) {
         CopySlot(temporary.Slots[slot], result.Slots[slot]);
         result.Slots[slot].Inflection = kind;

@@ -207,6 +207,7 @@ class TIndex {
   // The fallback's temporary (Fallback), kept from search to search for its room; made when a
   // fallback first has candidates.
   std::unique_ptr<LookupResult> fallback_result_;
+  std::string last_candidate_;  // the fallback's candidate looked up last (Fallback)
   std::shared_ptr<const WordLists> lists_;   // the lists this index loaded and installed
 };
 

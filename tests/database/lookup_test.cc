@@ -231,6 +231,7 @@ TEST_F(LookupTest, RegularInflectionsThroughTheFallback) {
   db_.AddEntry("WALK", Senses('v', {11}) + Senses('n', {12}));
   db_.AddEntry("TALL", Senses('a', {21}));
   db_.AddEntry("BOX", Senses('n', {31}));
+  db_.AddEntry("FOX", fixture::Direct("na small wild dog"));
   Open();
   const Outcome walked = Look("walked");
   EXPECT_TRUE(walked.found);
@@ -246,6 +247,19 @@ TEST_F(LookupTest, RegularInflectionsThroughTheFallback) {
   const Outcome boxes = Look("boxes");
   EXPECT_EQ(Offsets(boxes.result.Slots[0]), (std::vector<std::uint32_t>{31}));
   EXPECT_EQ(boxes.result.Slots[0].Inflection, Plural);
+
+  // A candidate of two stages: WALK's lookup of the verb stage gave its noun senses too.
+  const Outcome walks = Look("walks");
+  EXPECT_EQ(Offsets(walks.result.Slots[1]), (std::vector<std::uint32_t>{11}));
+  EXPECT_EQ(Offsets(walks.result.Slots[0]), (std::vector<std::uint32_t>{12}));
+  EXPECT_EQ(walks.result.Slots[0].Inflection, Plural);
+  // FOX, the verb stage's last candidate, is a noun's direct entry: dropped there, it answers
+  // the noun stage, whose first candidate it is again.
+  const Outcome foxes = Look("foxes");
+  EXPECT_TRUE(foxes.found);
+  EXPECT_EQ(foxes.direct, "na small wild dog");
+  EXPECT_EQ(foxes.entry_inflection, Plural);
+  EXPECT_EQ(foxes.result.Slots[0].BaseKey, "FOX");
 
   // Without morphology only the exact word counts.
   EXPECT_FALSE(Look("walked", false).found);
