@@ -27,26 +27,33 @@ void TDatItem::SetLinksFrom() {
 
 inline TDictData::RecordParts TDictData::FindParts(std::string_view bytes) {
   RecordParts parts;
-  const char* const begin = bytes.data();
-  const auto* nul = static_cast<const char*>(std::memchr(begin, '\0', bytes.size()));
-  if (nul == nullptr || static_cast<std::size_t>(nul - begin) + 1 >= bytes.size()) {
+  const auto* const begin = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto* const end = begin + bytes.size();
+  const byte_scan::FirstOf words = byte_scan::FindFirstOf(begin, end, 0, 0, kWideCode);
+  // The NUL, and the link count after it.
+  if (end - words.At < 2) {
     parts.CutIn = RecordParts::kInWords;
     return parts;
   }
-  parts.WordsEnd = static_cast<std::size_t>(nul - begin);
-  parts.LinkCount = static_cast<std::uint8_t>(nul[1]);
+  parts.WordsEnd = static_cast<std::size_t>(words.At - begin);
+  parts.WideWords = words.Marked;
+  parts.LinkCount = words.At[1];
   parts.GlossAt = parts.WordsEnd + 2 + kLinkSize * parts.LinkCount;
   if (parts.GlossAt > bytes.size()) {
     parts.CutIn = RecordParts::kInLinks;
     return parts;
   }
-  const auto* end = static_cast<const char*>(
-      std::memchr(begin + parts.GlossAt, kDefinitionEnd, bytes.size() - parts.GlossAt));
-  if (end == nullptr) {
-    parts.CutIn = RecordParts::kInDefinition;
-    return parts;
+  // The definition's text ends at a NUL as any text does; the record still needs its 0xFF.
+  const byte_scan::FirstOf gloss =
+      byte_scan::FindFirstOf(begin + parts.GlossAt, end, kDefinitionEnd, 0, kWideCode);
+  parts.GlossStop = static_cast<std::size_t>(gloss.At - begin);
+  parts.WideGloss = gloss.Marked;
+  const std::uint8_t* close = gloss.At;
+  if (close != end && *close == 0) {
+    const void* ff = std::memchr(close, kDefinitionEnd, static_cast<std::size_t>(end - close));
+    close = ff != nullptr ? static_cast<const std::uint8_t*>(ff) : end;
   }
-  parts.GlossEnd = static_cast<std::size_t>(end - begin);
+  if (close == end) parts.CutIn = RecordParts::kInDefinition;
   return parts;
 }
 
@@ -68,8 +75,7 @@ inline bool TDictData::HeldBytes(std::size_t i, std::uint64_t position, std::siz
                                  std::string_view& bytes, RecordParts& parts) const {
   const Window& w = windows_[i];
   const auto held = static_cast<std::size_t>(w.Start + w.Size - position);
-  bytes = std::string_view(window_bytes_.get() + i * kWindowSize + (position - w.Start),
-                           std::min(held, room));
+  bytes = std::string_view(window_bytes_->Bytes[i] + (position - w.Start), std::min(held, room));
   parts = FindParts(bytes);
   // A stretch that ends before the record's room serves only where the record ends in it.
   return room <= held || parts.CutIn == RecordParts::kWhole;
@@ -103,10 +109,10 @@ std::string_view TDictData::RecordBytes(std::uint64_t position, std::size_t read
     return bytes;
   }
   if (!window_bytes_)
-    window_bytes_ = std::make_unique_for_overwrite<char[]>(kWindowsHeld * kWindowSize);
+    window_bytes_ = std::make_unique_for_overwrite<Stretches>();
   last_window_ = next_window_;
   Window& w = windows_[next_window_];
-  char* at = window_bytes_.get() + next_window_ * kWindowSize;
+  char* at = window_bytes_->Bytes[next_window_];
   next_window_ = (next_window_ + 1) % kWindowsHeld;
   w.Size = 0;  // until the read succeeds
   read_size = std::clamp<std::size_t>(read_size, 1, kWindowSize);
@@ -146,29 +152,34 @@ void TDictData::ReadWordsInto(std::uint64_t position, TDatItem& item) {
 
 namespace {
 
-// Room for the expansion of any text of a record.
-constexpr std::size_t kTextRoom = kMaxRecordSize * kMaxExpansion + kExpansionSlack;
+// Room for the expansion of any text of a record, in whole blocks of the scan that splits the
+// words (the buffers are aligned as it reads them).
+constexpr std::size_t kTextRoom =
+    (kMaxRecordSize * kMaxExpansion + kExpansionSlack + byte_scan::kAlignment - 1) /
+    byte_scan::kAlignment * byte_scan::kAlignment;
 
 // The words of an expanded words text (a NUL between two of them) into the strings the item
 // holds already, as far as it has them.
 void SetWords(const char* words, std::size_t size, TDatItem& item) {
   std::size_t word_count = 0;
-  const char* const end = words + size;
-  for (const char* begin = words; begin < end; ++word_count) {
-    const auto* nul = static_cast<const char*>(std::memchr(begin, '\0', end - begin));
-    const char* const stop = nul != nullptr ? nul : end;
-    const auto length = static_cast<std::size_t>(stop - begin);
+  std::size_t begin = 0;
+  auto set = [&](std::size_t stop) {
+    const std::size_t length = stop - begin;
     if (word_count < item.Words.size()) {
       // Emptied and appended to rather than assigned: the text of a record is never the
       // string's own, and appending has no overlap to allow for.
       std::string& held = item.Words[word_count];
       held.clear();
-      held.append(begin, length);
+      held.append(words + begin, length);
     } else {
-      item.Words.emplace_back(begin, length);
+      item.Words.emplace_back(words + begin, length);
     }
+    ++word_count;
     begin = stop + 1;
-  }
+  };
+  byte_scan::ForEachEqual(words, size, '\0', set);
+  // A NUL at the end closes the last word; there is none after it.
+  if (begin < size) set(size);
   item.Words.resize(word_count);
 }
 
@@ -176,12 +187,12 @@ void SetWords(const char* words, std::size_t size, TDatItem& item) {
 
 void TDictData::Read(std::uint64_t position, bool whole, TDatItem& item) {
   // The texts are expanded into a buffer of this call, first the words, then the definition.
-  char text[kTextRoom];
+  alignas(64) char text[kTextRoom];
   Decode(position, whole, &item, text, kWindowSize);
 }
 
 void TDictData::AppendWords(std::uint64_t position, std::string& text, std::size_t read_size) {
-  char expanded[kTextRoom];
+  alignas(64) char expanded[kTextRoom];
   const std::size_t size = Decode(position, false, nullptr, expanded, read_size);
   if (size == 0) return;
   // A NUL that ends the text already closes its last word (a words text that ends with a
@@ -211,7 +222,7 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
   // Blanks separate the words, underscores stand for blanks inside a word: the expansion maps
   // them to NULs and blanks. The first character stays as it is.
   const std::size_t words_size =
-      ExpandRunTo(record.substr(0, parts.WordsEnd), text, TextKind::Words);
+      ExpandRunTo(record.substr(0, parts.WordsEnd), text, TextKind::Words, parts.WideWords);
   if (words_size > kMaxRecordSize) throw bad("has words longer than 1600 characters");
   if (item) {
     // What the record does not say is what a new item holds.
@@ -236,10 +247,11 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
   // The definition, closed by 0xFF.
   if (parts.CutIn == RecordParts::kInDefinition) throw bad("has no end of its definition");
   // Underscores of the definition stand for blanks, from its second character on.
-  const std::string_view gloss = record.substr(parts.GlossAt, parts.GlossEnd - parts.GlossAt);
+  // Its text ends at a NUL before the 0xFF, as any text does.
+  const std::string_view gloss = record.substr(parts.GlossAt, parts.GlossStop - parts.GlossAt);
   std::size_t gloss_size = 0;
   if (whole) {
-    gloss_size = ExpandTextTo(gloss, text, TextKind::Definition);  // a NUL ends it, as any text
+    gloss_size = ExpandRunTo(gloss, text, TextKind::Definition, parts.WideGloss);
   } else {
     // Read for its words only, the definition is measured only where it could be too long (no
     // byte expands to more than kMaxExpansion characters).

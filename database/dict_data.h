@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/byte_scan.h"
 #include "database/file_stream.h"
 #include "database/format.h"
 #include "morphology/inflection_kind.h"
@@ -154,19 +155,24 @@ class TDictData {
   static constexpr std::size_t kWindowSize = 2048;
   static constexpr std::size_t kWindowsHeld = 8;
   static_assert(kWindowSize >= kMaxRecordSize);
+  static_assert(kWindowSize % 64 == 0);  // stretches are aligned as byte_scan.h reads them
 
  private:
   // Where the parts of a record lie in the bytes held of it, as far as they hold them: found
-  // once, by one look for the words' NUL and one for the definition's 0xFF, and then used both
-  // to tell whether the bytes hold the whole record and to decode it.
+  // once, by one pass over the words for their NUL and one over the definition for its 0xFF
+  // (and a NUL that ends it early), which note on the way whether each text holds the code
+  // byte that needs the wide slots of the expansion; and then used both to tell whether the
+  // bytes hold the whole record and to decode it.
   struct RecordParts {
     // The first part that does not end within the bytes, or kWhole when the record does.
     enum Cut { kWhole, kInWords, kInLinks, kInDefinition };
     Cut CutIn = kWhole;
     std::size_t WordsEnd = 0;  // the NUL that closes the words
     std::uint8_t LinkCount = 0;
+    bool WideWords = false;    // whether the words hold kWideCode
+    bool WideGloss = false;    // whether the definition does, before GlossStop
     std::size_t GlossAt = 0;   // the definition's first byte, after the links
-    std::size_t GlossEnd = 0;  // the 0xFF that closes it
+    std::size_t GlossStop = 0; // where its text ends: its closing 0xFF, or a NUL before that
   };
   static RecordParts FindParts(std::string_view bytes);
   // Whether held stretch i, which covers position, has the record there whole (or all of its
@@ -204,7 +210,13 @@ class TDictData {
   std::array<Window, kWindowsHeld> windows_{};
   std::size_t next_window_ = 0;           // the one a new read replaces
   std::size_t last_window_ = 0;           // the one that held the record read last
-  std::unique_ptr<char[]> window_bytes_;  // kWindowsHeld * kWindowSize, made on the first read
+  // The bytes of the held stretches, made on the first read; aligned, and with room after them,
+  // as the scans of a record's parts read them (byte_scan.h).
+  struct alignas(byte_scan::kAlignment) Stretches {
+    char Bytes[kWindowsHeld][kWindowSize];
+    char Slack[byte_scan::kAlignment];
+  };
+  std::unique_ptr<Stretches> window_bytes_;
 };
 
 // Code of the first of RelationCaptions[0..11] equal to caption; -1 when none is.

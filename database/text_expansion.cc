@@ -20,8 +20,6 @@ namespace {
 // stride needs a shift of the byte where 8 is a scale of the address.
 constexpr std::size_t kWideSlot = kExpansionSlack;
 constexpr std::size_t kNarrowSlot = 8;
-// The one code byte whose piece is longer than a narrow slot.
-constexpr std::uint8_t kWideCode = kSomethingCode;
 
 template <std::size_t kSlot>
 struct ExpansionTable {
@@ -115,9 +113,9 @@ char* ExpandWith(const ExpansionTable<kSlot>& table, const std::uint8_t* from,
 // it for each kind, so that the tables are constants of the loop and the first character's
 // rule is known when it is compiled.
 template <TextKind kind>
-std::size_t ExpandRun(const std::uint8_t* from, const std::uint8_t* const end, char* out) {
-  // One look for the wide code (few texts hold it) chooses the slots.
-  const bool wide = std::memchr(from, kWideCode, static_cast<std::size_t>(end - from)) != nullptr;
+std::size_t ExpandRun(const std::uint8_t* from, const std::uint8_t* const end, char* out,
+                      bool wide) {
+  // Few texts hold the wide code: the others take the narrow slots.
   char* const to = wide ? ExpandWith(WideTableOf<kind>(), from, end, out)
                         : ExpandWith(NarrowTableOf<kind>(), from, end, out);
   // The first character is never mapped: it is the first character of the first piece that
@@ -154,15 +152,21 @@ std::size_t ExpandTextTo(std::string_view source, char* out, TextKind kind) {
 }
 
 std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind) {
+  // One look for the wide code chooses the slots.
+  const bool wide = std::memchr(source.data(), kWideCode, source.size()) != nullptr;
+  return ExpandRunTo(source, out, kind, wide);
+}
+
+std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind, bool holds_wide_code) {
   const auto* from = reinterpret_cast<const std::uint8_t*>(source.data());
   const auto* end = from + source.size();
   switch (kind) {
     case TextKind::Definition:
-      return ExpandRun<TextKind::Definition>(from, end, out);
+      return ExpandRun<TextKind::Definition>(from, end, out, holds_wide_code);
     case TextKind::Words:
-      return ExpandRun<TextKind::Words>(from, end, out);
+      return ExpandRun<TextKind::Words>(from, end, out, holds_wide_code);
     default:
-      return ExpandRun<TextKind::Plain>(from, end, out);
+      return ExpandRun<TextKind::Plain>(from, end, out, holds_wide_code);
   }
 }
 

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "database/format.h"
 
 namespace tavimor {
 
@@ -25,6 +28,12 @@ inline constexpr std::size_t kExpansionSlack = 16;
 std::size_t ExpandTextTo(std::string_view source, char* out, TextKind kind = TextKind::Plain);
 // The same for a source that holds no NUL, whose end the caller has found already: all of it.
 std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind);
+// The one code byte whose piece is longer than 8 characters ("something "): a text that holds
+// it is expanded through wider slots. A caller that looks through the text anyway (the reader
+// of records, for the ends of its parts) tells the expansion whether it holds the code, which
+// spares the expansion its own look.
+inline constexpr std::uint8_t kWideCode = kSomethingCode;
+std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind, bool holds_wide_code);
 // The length of the expansion alone.
 std::size_t ExpandedLength(std::string_view source);
 
