@@ -16,12 +16,13 @@ void TDatItem::SetLinks(std::uint8_t count, const std::uint8_t* source) {
 
 void TDatItem::SetLinksFrom() {
   // The relation and the source word of each link, read where they are stored.
-  const std::uint8_t* const end = Links.Bytes() + kLinkSize * Links.size();
+  const std::uint8_t key_word = KeyWordNumber;
+  const std::uint8_t* const end = Links.BytesEnd();
   for (const std::uint8_t* link = Links.Bytes(); link != end; link += kLinkSize) {
     const std::uint8_t relation = link[kLinkRelationAt];
     if (relation >= kRelationCount) continue;  // no such relation: nothing to flag
     const std::uint8_t source_word = link[kLinkSourceWordAt];
-    if (source_word == 0 || source_word == KeyWordNumber) HasRelation[relation] = true;
+    if (source_word == 0 || source_word == key_word) HasRelation[relation] = true;
   }
 }
 
@@ -81,8 +82,8 @@ inline bool TDictData::HeldBytes(std::size_t i, std::uint64_t position, std::siz
   return room <= held || parts.CutIn == RecordParts::kWhole;
 }
 
-std::string_view TDictData::RecordBytes(std::uint64_t position, std::size_t read_size,
-                                        RecordParts& parts) {
+inline std::string_view TDictData::RecordBytes(std::uint64_t position, std::size_t read_size,
+                                               RecordParts& parts) {
   const auto size = static_cast<std::uint64_t>(file_size_);
   // A record is at most kMaxRecordSize bytes; near the end of the file only what is there.
   // The bytes after the record's room are never looked at: they belong to other records.
@@ -94,12 +95,19 @@ std::string_view TDictData::RecordBytes(std::uint64_t position, std::size_t read
     return bytes;
   }
   // The stretch that held the record before first: the records a search reads one after the
-  // other (the senses of a word) lie together. Then the others.
+  // other (the senses of a word) lie together.
   std::string_view bytes;
   if (windows_[last_window_].Covers(position) &&
       HeldBytes(last_window_, position, room, bytes, parts)) {
     return bytes;
   }
+  return OtherRecordBytes(position, room, read_size, parts);
+}
+
+std::string_view TDictData::OtherRecordBytes(std::uint64_t position, std::size_t room,
+                                             std::size_t read_size, RecordParts& parts) {
+  const auto size = static_cast<std::uint64_t>(file_size_);
+  std::string_view bytes;
   for (std::size_t i = 0; i < kWindowsHeld; ++i) {
     if (i == last_window_ || !windows_[i].Covers(position) ||
         !HeldBytes(i, position, room, bytes, parts)) {

@@ -54,8 +54,9 @@ class SenseLinks {
   SenseLink operator[](std::size_t i) const { return DecodeLink(At(i)); }
   Iterator begin() const { return Iterator(At(0)); }
   Iterator end() const { return Iterator(At(size())); }
-  // The links as stored, kLinkSize * size() bytes (DecodeLink reads one).
+  // The links as stored, kLinkSize * size() bytes (DecodeLink reads one), and their end.
   const std::uint8_t* Bytes() const { return At(0); }
+  const std::uint8_t* BytesEnd() const { return At(0) + bytes_.size(); }
 
   void clear() { bytes_.clear(); }
   // The count links stored at source (kLinkSize * count bytes), copied as they are; the
@@ -193,6 +194,10 @@ class TDictData {
   // parts tells where the record's parts lie in them, as they were found to tell whether a
   // stretch holds the record, so that decoding does not look for them again.
   std::string_view RecordBytes(std::uint64_t position, std::size_t read_size, RecordParts& parts);
+  // The same where the stretch that held the record read last does not hold this one: from
+  // another stretch, or read.
+  std::string_view OtherRecordBytes(std::uint64_t position, std::size_t room,
+                                    std::size_t read_size, RecordParts& parts);
   void Read(std::uint64_t position, bool whole, TDatItem& item);
   // Checks the record at position and expands its words into text (a NUL between two words),
   // returning their length. With an item, its words are stored in it, and when whole also its
