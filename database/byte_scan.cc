@@ -6,16 +6,7 @@
 
 namespace tavimor::byte_scan {
 
-namespace {
-bool AskWideBlocks() {
-  __builtin_cpu_init();  // this may run before the library's own start-up code has asked
-  return __builtin_cpu_supports("avx2") != 0;
-}
-}  // namespace
-
-const bool kHasWideBlocks = AskWideBlocks();
-
-// Compiled for AVX2 alone: called only where kHasWideBlocks says the processor has it.
+// Compiled for AVX2 alone: called only where pair_scan::HasAvx2() says the processor has it.
 #pragma GCC push_options
 #pragma GCC target("avx2")
 

@@ -3,8 +3,8 @@
 // ends a part with costs a fixed amount several times that of looking at a block of 16 bytes.
 // Where the processor has 16-byte vector compares (SSE2: every x86-64 processor, and 32-bit
 // builds that ask for it) the bytes are looked at a block at a time, elsewhere one at a time;
-// on x86-64 processors with 32-byte compares (AVX2, asked once when the program starts) the
-// record scan takes blocks of 32.
+// where the index's bucket scan takes 32-byte vectors (pair_scan.h: x86-64 processors with
+// AVX2, asked once) the record scan takes blocks of 32.
 //
 // A block scan reads the whole aligned blocks that hold bytes of the run, or a block from the
 // run's first byte on where that lies within the first byte's page, and nothing else: no block
@@ -18,6 +18,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "database/pair_scan.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -122,12 +124,11 @@ void ForEachEqualBlocks(const char* text, std::size_t size, char value, Found fo
   }
 }
 
-#if defined(__x86_64__)
+#ifdef TAVIMOR_PAIR_SCAN_AVX2
 #define TAVIMOR_BYTE_SCAN_WIDE_BLOCKS 1
-// The same as FindFirstOfBlocks, 32 bytes a block; only where kHasWideBlocks.
+// The same as FindFirstOfBlocks, 32 bytes a block; only where pair_scan::HasAvx2().
 FirstOf FindFirstOfWideBlocks(const std::uint8_t* from, const std::uint8_t* end,
                               std::uint8_t stop, std::uint8_t other_stop, std::uint8_t mark);
-extern const bool kHasWideBlocks;
 #else
 #define TAVIMOR_BYTE_SCAN_WIDE_BLOCKS 0
 #endif
@@ -135,7 +136,7 @@ extern const bool kHasWideBlocks;
 inline FirstOf FindFirstOf(const std::uint8_t* from, const std::uint8_t* end, std::uint8_t stop,
                            std::uint8_t other_stop, std::uint8_t mark) {
 #if TAVIMOR_BYTE_SCAN_WIDE_BLOCKS
-  if (kHasWideBlocks) return FindFirstOfWideBlocks(from, end, stop, other_stop, mark);
+  if (pair_scan::HasAvx2()) return FindFirstOfWideBlocks(from, end, stop, other_stop, mark);
 #endif
   return FindFirstOfBlocks(from, end, stop, other_stop, mark);
 }

@@ -26,7 +26,7 @@ std::vector<std::pair<const char*, Scan>> Scans() {
   scans.emplace_back("blocks of 16", &FindFirstOfBlocks);
 #endif
 #if TAVIMOR_BYTE_SCAN_WIDE_BLOCKS
-  if (kHasWideBlocks) scans.emplace_back("blocks of 32", &FindFirstOfWideBlocks);
+  if (pair_scan::HasAvx2()) scans.emplace_back("blocks of 32", &FindFirstOfWideBlocks);
 #endif
   return scans;
 }
