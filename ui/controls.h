@@ -176,6 +176,10 @@ class TabControl : public Control {
  public:
   NotifyEvent OnChange;
   virtual void SetTabs(const std::vector<std::string>& captions) = 0;
+  // The same from views of captions held elsewhere, which the control copies.
+  virtual void SetTabViews(std::span<const std::string_view> captions) {
+    SetTabs(std::vector<std::string>(captions.begin(), captions.end()));
+  }
   virtual std::vector<std::string> Tabs() const = 0;
   virtual void ClearTabs() = 0;
   virtual void AddTab(const std::string& caption) = 0;

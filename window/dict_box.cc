@@ -502,7 +502,6 @@ void TDictBox::AllowSearch() {
 void TDictBox::ClearResults() {
   Synonyms->Clear();
   ViewTabs->ClearTabs();
-  offered_tabs_.clear();
   shown_tabs_mask_ = 0;
   DefBox->SetText(NoText());
   for (auto& lines : SenseLineRecords) lines.clear();
@@ -1011,8 +1010,8 @@ void TDictBox::OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item) {
   shown_items_mask_ = mask;
   if (offer.Synonyms) mask |= std::uint32_t{1} << kSynonymsViewNumber;
   if (mask != shown_tabs_mask_) {
-    TabCaptions(mask, offered_tabs_);
-    ViewTabs->SetTabs(offered_tabs_);
+    std::array<std::string_view, kViewCount> captions;
+    ViewTabs->SetTabViews(TabCaptions(mask, captions));
     shown_tabs_mask_ = mask;
   } else {
     // ViewTabs holds these tabs already (most searches offer the views of the one before):
@@ -1031,18 +1030,20 @@ void TDictBox::OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item) {
   }
 }
 
-void TDictBox::TabCaptions(std::uint32_t mask, std::vector<std::string>& tabs) {
-  tabs.clear();
-  for (std::size_t r = 0; r < kRelations; ++r) {
-    if ((mask >> r) & 1) tabs.emplace_back(RelationCaptions[r]);
+std::span<const std::string_view> TDictBox::TabCaptions(
+    std::uint32_t mask, std::array<std::string_view, kViewCount>& captions) {
+  // The views in the order of their numbers; the synonyms' is the last.
+  std::size_t count = 0;
+  for (std::size_t v = 0; v < kViewCount; ++v) {
+    if ((mask >> v) & 1) captions[count++] = RelationCaptions[v];
   }
-  if ((mask >> kSynonymsViewNumber) & 1) tabs.emplace_back(kSynonymsCaption);
+  return {captions.data(), count};
 }
 
 std::vector<std::string> TDictBox::SearchTabs() const {
-  std::vector<std::string> tabs;
-  TabCaptions(search_tabs_mask_, tabs);
-  return tabs;
+  std::array<std::string_view, kViewCount> captions;
+  const std::span<const std::string_view> tabs = TabCaptions(search_tabs_mask_, captions);
+  return std::vector<std::string>(tabs.begin(), tabs.end());
 }
 
 void TDictBox::ShowCurrentViewOrSynonyms(const ViewOffer& offer) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -260,8 +261,11 @@ class TDictBox {
   // ViewTabs one tab per offered relation, in code order, then "&Synonyms" if offered.
   void OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item);
   // The captions of the tabs of the views in mask (bits as shown_tabs_mask_ has them), in the
-  // order ViewTabs shows them: the relations in code order, then "&Synonyms".
-  static void TabCaptions(std::uint32_t mask, std::vector<std::string>& tabs);
+  // order ViewTabs shows them: the relations in code order, then "&Synonyms"; views of
+  // RelationCaptions, in the room of captions.
+  static constexpr std::size_t kViewCount = kSynonymsViewNumber + 1;
+  static std::span<const std::string_view> TabCaptions(
+      std::uint32_t mask, std::array<std::string_view, kViewCount>& captions);
   // Keeps the current relation where the offer has it; otherwise the synonyms view, with the
   // "&Synonyms" tab selected when there is one.
   void ShowCurrentViewOrSynonyms(const ViewOffer& offer);
@@ -294,12 +298,11 @@ class TDictBox {
   // once: a search sets most of them.
   std::array<ui::MenuItem*, kSynonymsViewNumber + 1> view_items_{};
   std::array<ui::MenuItem*, kPosCount> part_items_{};
-  // The captions that OfferViews last gave ViewTabs (its room is kept from one offer to the
-  // next), and which views they are: bit r for relation r, bit 12 for the synonyms. While
+  // Which views the tabs that OfferViews last gave ViewTabs are: bit r for relation r, bit 12
+  // for the synonyms. While
   // ViewTabs holds other tabs (the one empty tab before the first search) the mask is
   // kTabsOfNoOffer, which no offer has.
   static constexpr std::uint32_t kTabsOfNoOffer = ~std::uint32_t{0};
-  std::vector<std::string> offered_tabs_;
   std::uint32_t shown_tabs_mask_ = kTabsOfNoOffer;
   // The views that the last search offered as tabs, bits as above (SearchTabs). A search that
   // finds nothing, or an emptied window, offers none; ClearResults leaves it as it is.

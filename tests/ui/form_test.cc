@@ -279,6 +279,14 @@ TEST_F(FormTest, TabsAndListsBehaveAsThePlatformControls) {
   EXPECT_EQ(changes, 1);
   tabs.SetTabs({});
   EXPECT_EQ(tabs.TabIndex(), -1);
+  // From views, as from strings: the first tab selected, none of an empty set.
+  const std::vector<std::string_view> captions = {"&Hypernyms", "&Synonyms"};
+  tabs.SetTabViews(captions);
+  EXPECT_EQ(tabs.Tabs(), (std::vector<std::string>{"&Hypernyms", "&Synonyms"}));
+  EXPECT_EQ(tabs.TabIndex(), 0);
+  tabs.SetTabViews({});
+  EXPECT_TRUE(tabs.Tabs().empty());
+  EXPECT_EQ(tabs.TabIndex(), -1);
   auto& t = Find<HeadlessTabControl>(*form, "ViewTabs");
   tabs.BeginUpdate();
   tabs.BeginUpdate();

@@ -340,6 +340,12 @@ void HeadlessTabControl::SetTabs(const std::vector<std::string>& captions) {
   tab_index_ = tabs_.empty() ? -1 : 0;
 }
 
+void HeadlessTabControl::SetTabViews(std::span<const std::string_view> captions) {
+  tabs_.clear();
+  tabs_.assign(captions.begin(), captions.end());
+  tab_index_ = tabs_.empty() ? -1 : 0;
+}
+
 void HeadlessTabControl::ClearTabs() {
   tabs_.clear();
   tab_index_ = -1;

@@ -244,6 +244,7 @@ class HeadlessTabControl : public ControlBase<TabControl> {
                      const TabControlOptions& options)
       : ControlBase(form, spec, ControlKind::TabControl), multi_line_(options.MultiLine) {}
   void SetTabs(const std::vector<std::string>& captions) override;
+  void SetTabViews(std::span<const std::string_view> captions) override;
   std::vector<std::string> Tabs() const override { return tabs_; }
   void ClearTabs() override;
   void AddTab(const std::string& caption) override;
