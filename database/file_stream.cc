@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "database/errors.h"
@@ -126,8 +128,18 @@ class PosixMappedFile final : public MappedFile {
 // the file exclusively to write it waits until the readers are done, and they for it.
 class PosixFileStream final : public FileStream {
  public:
-  PosixFileStream(int fd, std::string path, FileIdentity identity)
-      : fd_(fd), path_(std::move(path)), size_(identity.Size), identity_(identity) {}
+  // A stream with the path it names in its messages held in the same allocation: a search opens
+  // two files, and each open allocates once, not once more for a path longer than a string
+  // holds in itself.
+  static std::unique_ptr<FileStream> Make(int fd, std::string_view path, FileIdentity identity) {
+    void* room = ::operator new(sizeof(PosixFileStream) + path.size());
+    char* text = static_cast<char*>(room) + sizeof(PosixFileStream);
+    if (!path.empty()) std::memcpy(text, path.data(), path.size());
+    return std::unique_ptr<FileStream>(
+        new (room) PosixFileStream(fd, std::string_view(text, path.size()), identity));
+  }
+  // The allocation of Make, whatever its size.
+  static void operator delete(void* p) { ::operator delete(p); }
   ~PosixFileStream() override {
     // Closing releases the lock, unless a mapping of the file still holds the open file: the
     // lock belongs to that, so it is given up first.
@@ -145,7 +157,7 @@ class PosixFileStream final : public FileStream {
   void Seek(std::uint64_t position) override {
     if (position > size_)
       throw StreamReadError("Seek to offset " + PositionText(position) + " past the end of " +
-                            path_);
+                            std::string(path_));
     position_ = position;
   }
 
@@ -156,9 +168,10 @@ class PosixFileStream final : public FileStream {
       const ssize_t got = ::pread(fd_, out, count, static_cast<off_t>(position_));
       if (got < 0) {
         if (errno == EINTR) continue;
-        throw StreamReadError("Cannot read from " + path_ + ": " + std::strerror(errno));
+        throw StreamReadError("Cannot read from " + std::string(path_) + ": " +
+                              std::strerror(errno));
       }
-      if (got == 0) throw StreamReadError("Unexpected end of file in " + path_);
+      if (got == 0) throw StreamReadError("Unexpected end of file in " + std::string(path_));
       out += got;
       position_ += static_cast<std::uint64_t>(got);
       count -= static_cast<std::size_t>(got);
@@ -172,6 +185,9 @@ class PosixFileStream final : public FileStream {
   std::unique_ptr<MappedFile> MapForReading() override { return MapWith(PROT_READ, MAP_SHARED); }
 
  private:
+  PosixFileStream(int fd, std::string_view path, FileIdentity identity)
+      : fd_(fd), path_(path), size_(identity.Size), identity_(identity) {}
+
   std::unique_ptr<MappedFile> MapWith(int protection, int flags) {
     if (size_ == 0 || size_ > SIZE_MAX) return nullptr;
     void* address = ::mmap(nullptr, static_cast<std::size_t>(size_), protection, flags, fd_, 0);
@@ -181,7 +197,7 @@ class PosixFileStream final : public FileStream {
   }
 
   int fd_;
-  std::string path_;
+  std::string_view path_;  // in the allocation of Make, after the stream
   std::uint64_t size_;
   FileIdentity identity_;
   std::uint64_t position_ = 0;
@@ -282,7 +298,7 @@ std::unique_ptr<FileStream> Open(const std::string& path) {
   identity.Size = static_cast<std::uint64_t>(info.st_size);
   identity.Modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
                       info.st_mtim.tv_nsec;
-  return std::make_unique<PosixFileStream>(fd, path, identity);
+  return PosixFileStream::Make(fd, path, identity);
 }
 
 #endif

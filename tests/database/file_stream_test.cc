@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,25 @@ TEST(FileStreamTest, ReadsExactlyOrRaises) {
     EXPECT_THROW(stream->Seek(11), StreamReadError);
     stream->Seek(8);
     EXPECT_THROW(stream->ReadExact(buffer, 3), StreamReadError);
+  }
+  // A file's stream names the file in what it raises, with the path it was opened with, which
+  // it holds itself.
+  std::string opened = path;
+  std::unique_ptr<FileStream> file = FileStream::OpenRead(opened);
+  opened.assign(opened.size(), 'x');
+  for (const auto& fail : std::vector<std::function<void()>>{
+           [&] { file->Seek(11); },
+           [&] {
+             file->Seek(8);
+             char buffer[3];
+             file->ReadExact(buffer, 3);
+           }}) {
+    try {
+      fail();
+      ADD_FAILURE() << "no error";
+    } catch (const StreamReadError& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
   }
 }
 
