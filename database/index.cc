@@ -169,10 +169,11 @@ std::size_t PairPlaces::Find(std::string_view bucket, std::string_view pattern) 
   }
   // On from the first place not yet remembered, as FindInBucket scans.
   const std::size_t at = ScanPairs(data, next_, last, first_, second_, [&](std::size_t i) {
-    if (!full_ && count_ == kMaxPlaces) full_ = true;
-    if (!full_) {
+    if (count_ < kMaxPlaces) {
       places_[count_++] = static_cast<std::uint16_t>(i);
       next_ = i + 1;
+    } else {
+      full_ = true;
     }
     return rest_matches(i);
   });

@@ -132,9 +132,11 @@ std::size_t CompressWordInPlace(char* word, std::size_t size) {
 std::size_t CompressInPlace(char* text, std::size_t size) {
   std::size_t pos = 0, kept = 0;
   while (pos < size) {
-    const void* blank = std::memchr(text + pos, ' ', size - pos);
-    const std::size_t end =
-        blank == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(blank) - text) + 1;
+    // A key tail is a word of a few letters (a lookup's never holds a blank): a plain loop
+    // finds its end sooner than a call of the library's search.
+    std::size_t end = pos;
+    while (end < size && text[end++] != ' ') {
+    }
     // The compressed words so far end at kept, never after pos: this word moves up to them.
     if (kept != pos) std::memmove(text + kept, text + pos, end - pos);
     kept += CompressWordInPlace(text + kept, end - pos);
