@@ -86,7 +86,8 @@ template <std::size_t kSlot>
 char* ExpandWith(const ExpansionTable<kSlot>& table, const std::uint8_t* from,
                  const std::uint8_t* const end, char* to) {
   // Eight bytes a round while eight are left, so that the loop's own work (three instructions,
-  // with its end found before) is shared by them; then four, then one at a time.
+  // with its end found before) is shared by them; then the 0 to 7 left, by one jump into a run
+  // of them, rather than a loop whose end goes a different way from text to text.
   const std::uint8_t* const rounds_end = from + ((end - from) & ~std::ptrdiff_t{7});
   for (; from != rounds_end; from += 8) {
     to = PutPiece(table, from[0], to);
@@ -98,14 +99,32 @@ char* ExpandWith(const ExpansionTable<kSlot>& table, const std::uint8_t* from,
     to = PutPiece(table, from[6], to);
     to = PutPiece(table, from[7], to);
   }
-  if (end - from >= 4) {
-    to = PutPiece(table, from[0], to);
-    to = PutPiece(table, from[1], to);
-    to = PutPiece(table, from[2], to);
-    to = PutPiece(table, from[3], to);
-    from += 4;
+  const std::uint8_t* const last = end - 1;  // the byte left last is last[0], before it last[-1]
+  switch (end - from) {
+    case 7:
+      to = PutPiece(table, last[-6], to);
+      [[fallthrough]];
+    case 6:
+      to = PutPiece(table, last[-5], to);
+      [[fallthrough]];
+    case 5:
+      to = PutPiece(table, last[-4], to);
+      [[fallthrough]];
+    case 4:
+      to = PutPiece(table, last[-3], to);
+      [[fallthrough]];
+    case 3:
+      to = PutPiece(table, last[-2], to);
+      [[fallthrough]];
+    case 2:
+      to = PutPiece(table, last[-1], to);
+      [[fallthrough]];
+    case 1:
+      to = PutPiece(table, last[0], to);
+      break;
+    default:
+      break;
   }
-  for (; from != end; ++from) to = PutPiece(table, *from, to);
   return to;
 }
 
