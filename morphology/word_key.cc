@@ -17,9 +17,8 @@ constexpr KeyBytes MakeKeyBytes() {
   KeyBytes t;
   for (int b = 0; b < 256; ++b) {
     const char c = static_cast<char>(b);
-    t.Upper[static_cast<std::size_t>(b)] =
-        c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    t.Kept[static_cast<std::size_t>(b)] = c == ' ' || c == '\'' || c == '-' || c == '_' ? 0 : 1;
+    t.Upper[static_cast<std::size_t>(b)] = KeyCharOf(c);
+    t.Kept[static_cast<std::size_t>(b)] = IsDroppedFromKey(c) ? 0 : 1;
   }
   return t;
 }
@@ -56,12 +55,21 @@ KeyForm::KeyForm(std::string_view word) {
   size_ = long_.size();
 }
 
-bool HasKey(std::string_view word, std::string_view key) {
+bool HasKeyOf(std::string_view word, std::string_view key) {
+  if (word.size() == key.size()) {
+    // A word as long as the key has it only if it drops no byte (then each of its bytes keys
+    // to the key's at the same place); the first that does not ends the test.
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const auto b = static_cast<unsigned char>(word[i]);
+      if (kKeyBytes.Kept[b] == 0 || kKeyBytes.Upper[b] != key[i]) return false;
+    }
+    return true;
+  }
   std::size_t i = 0;
-  for (char c : word) {
-    if (c == ' ' || c == '\'' || c == '-' || c == '_') continue;
-    const char k = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    if (i == key.size() || key[i] != k) return false;
+  for (const char c : word) {
+    const auto b = static_cast<unsigned char>(c);
+    if (kKeyBytes.Kept[b] == 0) continue;
+    if (i == key.size() || key[i] != kKeyBytes.Upper[b]) return false;
     ++i;
   }
   return i == key.size();
@@ -75,8 +83,7 @@ std::string AsciiLower(std::string_view text) {
 
 std::string AsciiUpper(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = KeyCharOf(c);
   return out;
 }
 

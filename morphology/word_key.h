@@ -23,6 +23,9 @@ inline bool IsSearchableKey(std::string_view key) {
 // Drops blanks, apostrophes, hyphens and underscores and upper-cases the ASCII letters;
 // every other byte stays as it is, in place.
 std::string WordKey(std::string_view word);
+// What WordKey does with one character: whether it drops it, and what it keeps of it.
+constexpr bool IsDroppedFromKey(char c) { return c == ' ' || c == '\'' || c == '-' || c == '_'; }
+constexpr char KeyCharOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // WordKey(word) held where it is made: in the object itself for a word of ordinary length, so
 // that the morphology, which keys every word it inflects, allocates nothing for it.
@@ -43,8 +46,15 @@ class KeyForm {
 };
 
 // Whether WordKey(word) equals key, without making the key (the window compares every word of
-// every sense it shows with the key of the headword).
-bool HasKey(std::string_view word, std::string_view key);
+// every sense it shows with the key of the headword). Most words are told apart here, by their
+// length (a key is never longer than its word) or their first character.
+// The test of the words that come through: HasKey without its first look.
+bool HasKeyOf(std::string_view word, std::string_view key);
+inline bool HasKey(std::string_view word, std::string_view key) {
+  if (word.size() < key.size()) return false;
+  if (!key.empty() && KeyCharOf(word[0]) != key[0] && !IsDroppedFromKey(word[0])) return false;
+  return HasKeyOf(word, key);
+}
 
 // ASCII-only case mapping, as the morphology, the index and the window use it.
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -49,6 +49,30 @@ TEST(WordKeyTest, KeyFormHoldsTheKeyOfShortAndLongWords) {
   for (const std::string& w : words) EXPECT_EQ(KeyForm(w).View(), WordKey(w)) << w.size();
 }
 
+TEST(WordKeyTest, EveryByteAtEveryPlaceOfShortWords) {
+  // Each byte keys alone wherever it stands, next to letters of either case; the key test's
+  // shortcuts (by the first byte, by a word as long as the key) must agree with the key.
+  const std::string letters = "aBcdEfghIjklMnopQrs";
+  for (std::size_t n = 1; n <= 17; ++n) {
+    for (std::size_t at = 0; at < n; ++at) {
+      for (int b = 0; b < 256; ++b) {
+        std::string word = letters.substr(0, n);
+        word[at] = static_cast<char>(b);
+        std::string key;
+        for (const char c : word) {
+          if (c == ' ' || c == '\'' || c == '-' || c == '_') continue;
+          key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        }
+        ASSERT_EQ(KeyForm(word).View(), key) << n << " " << at << " " << b;
+        ASSERT_EQ(WordKey(word), key) << n << " " << at << " " << b;
+        ASSERT_TRUE(HasKey(word, key)) << n << " " << at << " " << b;
+        ASSERT_FALSE(HasKey(word, key + "A")) << n << " " << at << " " << b;
+        if (!key.empty()) ASSERT_FALSE(HasKey(word, key.substr(1))) << n << " " << at << " " << b;
+      }
+    }
+  }
+}
+
 TEST(WordKeyTest, CaseMappingIsAsciiOnly) {
   EXPECT_EQ(AsciiLower("GaVE Up\xC9"), "gave up\xC9");
   EXPECT_EQ(AsciiUpper("gave up\xE9"), "GAVE UP\xE9");
