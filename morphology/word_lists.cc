@@ -245,7 +245,7 @@ struct Indexes {
 };
 
 // Never destroyed, like the slot of the lists it describes.
-Indexes& ActiveIndexes() {
+inline Indexes& ActiveIndexes() {
   static auto* indexes = new Indexes();
   return *indexes;
 }
@@ -584,25 +584,32 @@ std::size_t FindEntry(std::string_view list, std::string_view key, std::size_t s
 
 KeyEntries::KeyEntries(IrregularList which, std::string_view key)
     : key_(key), list_(static_cast<int>(which)) {
-  Indexes& x = ActiveIndexes();
+  const Indexes& x = ActiveIndexes();
   // Once the index is built (and the text cut at its NUL), most questions end here.
   if (const KeyIndex* index = x.Keys[static_cast<std::size_t>(list_)].get();
       index != nullptr && key.size() <= kMaxIndexedKey) {
     const KeyQuestion question = AskFor(key);
-    text_ = x.Texts[static_cast<std::size_t>(list_)];
     if (!question.HoldsSeparator) {
+      text_ = x.Texts[static_cast<std::size_t>(list_)];
       from_index_ = true;
       indexed_ = FirstOfKey(*index, text_, key, question.Hash);
       return;
     }
   }
+  StartWithoutIndex();
+}
+
+// Kept out of the constructor, whose questions it would slow down by the registers its paths
+// need.
+[[gnu::noinline]] void KeyEntries::StartWithoutIndex() {
+  Indexes& x = ActiveIndexes();
   text_ = InstalledText(x, list_);
-  if (text_.empty() || key.size() > kMaxIndexedKey) return;
-  const KeyQuestion question = AskFor(key);
+  if (text_.empty() || key_.size() > kMaxIndexedKey) return;
+  const KeyQuestion question = AskFor(key_);
   if (question.HoldsSeparator) return;
   if (const KeyIndex* index = KeysOf(x, list_)) {
     from_index_ = true;
-    indexed_ = FirstOfKey(*index, text_, key, question.Hash);
+    indexed_ = FirstOfKey(*index, text_, key_, question.Hash);
   }
 }
 

@@ -77,6 +77,9 @@ class KeyEntries {
 
  private:
   bool Advance();
+  // The first question of a list without its index yet (which it may build), and any question
+  // the index cannot answer.
+  void StartWithoutIndex();
 
   std::string_view text_;                // the list up to its first NUL
   std::string_view key_;                 // for the lists answered without an index
