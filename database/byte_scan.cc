@@ -7,11 +7,9 @@
 namespace tavimor::byte_scan {
 
 // Compiled for AVX2 alone: called only where pair_scan::HasAvx2() says the processor has it.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-
 namespace {
-std::uint32_t Equal(__m256i bytes, __m256i value) {
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t Equal(__m256i bytes,
+                                                                          __m256i value) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, value)));
 }
 }  // namespace
@@ -20,8 +18,11 @@ std::uint32_t Equal(__m256i bytes, __m256i value) {
 // falls in, may be bit 32: the stops are held in 64 bits. The first block is the 32 bytes from
 // the run's first byte on, where they lie within its page (they nearly always do), so that a
 // run that ends within them (the words of a record, most definitions) costs one block.
-FirstOf FindFirstOfWideBlocks(const std::uint8_t* from, const std::uint8_t* end,
-                              std::uint8_t stop, std::uint8_t other_stop, std::uint8_t mark) {
+__attribute__((target("avx2"))) FirstOf FindFirstOfWideBlocks(const std::uint8_t* from,
+                                                              const std::uint8_t* end,
+                                                              std::uint8_t stop,
+                                                              std::uint8_t other_stop,
+                                                              std::uint8_t mark) {
   if (from == end) return {end, false};  // the block at end may not be readable
   const __m256i stops = _mm256_set1_epi8(static_cast<char>(stop));
   const __m256i other_stops = _mm256_set1_epi8(static_cast<char>(other_stop));
@@ -54,8 +55,6 @@ FirstOf FindFirstOfWideBlocks(const std::uint8_t* from, const std::uint8_t* end,
         ~std::uintptr_t{kWideBlockSize - 1});
   }
 }
-
-#pragma GCC pop_options
 
 }  // namespace tavimor::byte_scan
 
