@@ -43,23 +43,24 @@ constexpr std::size_t PairOf(char first, char second) {
 }
 
 // Every piece in the order of its replacement: the suffixes in code order, then the bigrams in
-// code order; and for every pair of byte classes, the pieces that begin with such two bytes,
-// in that order. A piece can only occur in a word at a pair of bytes that begins it, and since
-// replacements only take bytes out of a word (the code bytes they put in occur in no piece),
-// every two bytes next to each other after replacements were next to each other before: the
-// pairs of the word as it came are all that need to be looked at.
+// code order; and for every pair of byte classes, the pieces that begin with such two bytes, as
+// a set of pieces (through the pair's number in a table of the sets that occur, so that the
+// table stays small). A piece can only occur in a word at a pair of bytes that begins it, and
+// since replacements only take bytes out of a word (the code bytes they put in occur in no
+// piece), every two bytes next to each other after replacements were next to each other before:
+// the pairs of the word as it came are all that need to be looked at.
 constexpr std::size_t kSuffixCount = kLastSuffixCode - kFirstSuffixCode + 1;
 constexpr std::size_t kPieceCount = kSuffixCount + (kLastBigramCode - kFirstBigramCode + 1);
 constexpr std::size_t kSetWords = (kPieceCount + 63) / 64;
 using PieceSet = std::array<std::uint64_t, kSetWords>;
-// The most pieces that begin with the same two bytes ("is": "isation ", "ist ", "ise ", "is").
-constexpr std::size_t kMaxPiecesPerPair = 4;
-constexpr std::uint8_t kNoPiece = 0xFF;
+// At most one set for each piece's pair, and the empty set, number 0.
+constexpr std::size_t kMaxPairSets = kPieceCount + 1;
 
 struct PieceTable {
   std::array<std::string_view, kPieceCount> Text{};
   std::array<std::uint8_t, kPieceCount> Code{};
-  std::array<std::array<std::uint8_t, kMaxPiecesPerPair>, kByteClasses * kByteClasses> ByPair{};
+  std::array<std::uint8_t, kByteClasses * kByteClasses> SetOfPair{};  // into Sets
+  std::array<PieceSet, kMaxPairSets> Sets{};
 };
 
 constexpr PieceTable MakePieces() {
@@ -73,12 +74,15 @@ constexpr PieceTable MakePieces() {
     t.Text[i] = BigramTable[static_cast<std::size_t>(c - kFirstBigramCode)];
     t.Code[i] = static_cast<std::uint8_t>(c);
   }
-  for (auto& pieces : t.ByPair) pieces.fill(kNoPiece);
-  for (std::size_t p = 0; p < kPieceCount; ++p) {
-    auto& pieces = t.ByPair[PairOf(t.Text[p][0], t.Text[p][1])];
+  std::array<PieceSet, kByteClasses * kByteClasses> by_pair{};
+  for (std::size_t p = 0; p < kPieceCount; ++p)
+    by_pair[PairOf(t.Text[p][0], t.Text[p][1])][p / 64] |= std::uint64_t{1} << (p % 64);
+  std::size_t sets = 1;
+  for (std::size_t pair = 0; pair < by_pair.size(); ++pair) {
     std::size_t n = 0;
-    while (pieces[n] != kNoPiece) ++n;  // past the end: not a constant expression
-    pieces[n] = static_cast<std::uint8_t>(p);
+    while (n < sets && t.Sets[n] != by_pair[pair]) ++n;
+    if (n == sets) t.Sets[sets++] = by_pair[pair];  // past the end: not a constant expression
+    t.SetOfPair[pair] = static_cast<std::uint8_t>(n);
   }
   return t;
 }
@@ -105,11 +109,10 @@ std::size_t FindPiece(const char* word, std::size_t size, std::string_view piece
 std::size_t CompressWordInPlace(char* word, std::size_t size) {
   // The pieces that begin with a pair of the word, a bit each in the order of replacement.
   PieceSet candidates{};
-  for (std::size_t i = 0; i + 1 < size; ++i)
-    for (const std::uint8_t p : kPieces.ByPair[PairOf(word[i], word[i + 1])]) {
-      if (p == kNoPiece) break;
-      candidates[p / 64] |= std::uint64_t{1} << (p % 64);
-    }
+  for (std::size_t i = 0; i + 1 < size; ++i) {
+    const PieceSet& pieces = kPieces.Sets[kPieces.SetOfPair[PairOf(word[i], word[i + 1])]];
+    for (std::size_t w = 0; w < kSetWords; ++w) candidates[w] |= pieces[w];
+  }
   for (std::size_t w = 0; w < kSetWords; ++w) {
     for (std::uint64_t left = candidates[w]; left != 0; left &= left - 1) {
       const std::size_t p = w * 64 + static_cast<std::size_t>(std::countr_zero(left));
