@@ -175,10 +175,12 @@ void SortOnceIn(std::vector<Text>& items, std::vector<SortEntry>& order,
   // is taken once, and most comparisons need no more. Among entries equal but for case the
   // earlier position comes first, and the first of them stays: what adding them one by one
   // keeps.
-  order.resize(items.size());
-  for (std::size_t i = 0; i < order.size(); ++i)
-    order[i] = KeyOf(items[i], static_cast<std::uint32_t>(i));
-  std::sort(order.begin(), order.end(), [&items](const SortEntry& a, const SortEntry& b) {
+  // The keys' room keeps its size from one sort to the next, so that it is not set twice.
+  const std::size_t n = items.size();
+  if (order.size() < n) order.resize(n);
+  const auto order_end = order.begin() + static_cast<std::ptrdiff_t>(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = KeyOf(items[i], static_cast<std::uint32_t>(i));
+  std::sort(order.begin(), order_end, [&items](const SortEntry& a, const SortEntry& b) {
     if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
     if (LengthOf(a) != kLongEntry || LengthOf(b) != kLongEntry) return a.Rest < b.Rest;
     return LongTextBefore(a, items[a.Position()], b, items[b.Position()]);
@@ -186,7 +188,8 @@ void SortOnceIn(std::vector<Text>& items, std::vector<SortEntry>& order,
   sorted.clear();
   sorted.reserve(items.size());
   const SortEntry* last = nullptr;
-  for (const SortEntry& e : order) {
+  for (auto it = order.begin(); it != order_end; ++it) {
+    const SortEntry& e = *it;
     // Equal entries lie together; the kept one was moved already, its key was not.
     if (last != nullptr && last->Prefix == e.Prefix && LengthOf(*last) == LengthOf(e) &&
         (LengthOf(e) != kLongEntry ||
@@ -197,9 +200,8 @@ void SortOnceIn(std::vector<Text>& items, std::vector<SortEntry>& order,
     last = &e;
   }
   items.swap(sorted);
-  // Left empty, with their room: a copy of the list copies nothing of them.
+  // Left empty, with its room: a copy of the list copies nothing of it.
   sorted.clear();
-  order.clear();
 }
 
 template <typename Text>

@@ -51,11 +51,10 @@ void DefinitionText::AppendSenseLine(int n, std::string_view sense_text) {
 void DefinitionText::CopyWithoutLastLineEnd(std::string& into) const {
   std::size_t size = size_;
   if (size >= 2 && data_[size - 2] == '\r' && data_[size - 1] == '\n') size -= 2;
-  if (size == 0) {
-    into.clear();
-  } else {
-    into.assign(data_.get(), size);
-  }
+  // Emptied and appended to rather than assigned: the text is never the string's own, and
+  // appending has no overlap to allow for.
+  into.clear();
+  if (size > 0) into.append(data_.get(), size);
 }
 
 }  // namespace tavimor

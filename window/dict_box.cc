@@ -251,7 +251,8 @@ void TDictBox::DoStuff() {
     text.Clear();
     const ui::ScopeExit keep_room([&] { std::swap(text_room_, text); });
     // The lookup expects the word followed by one character that it drops.
-    const std::string lookup_word = SearchWord + " ";
+    std::string& lookup_word = lookup_word_room_;
+    lookup_word.assign(SearchWord).push_back(' ');
     index.OpenIndex();
     Lookup.Clear();
     std::optional<std::string> direct_text;
@@ -285,8 +286,8 @@ void TDictBox::EmptyWindowForSearch() {
 }
 
 void TDictBox::TakeSearchWord() {
-  const std::string typed = KeyWord->Text();
-  SearchWord.assign(typed, 0, kMaxShortString);
+  SearchWord = KeyWord->Text();
+  if (SearchWord.size() > kMaxShortString) SearchWord.resize(kMaxShortString);
   KeyWord->SetFocus();
   SearchButton->SetEnabled(false);
   KeyWord->SelectAll();

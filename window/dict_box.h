@@ -311,9 +311,10 @@ class TDictBox {
   // are hidden when the window is made.
   std::uint32_t shown_items_mask_ = 0;
   // The room of the definition text of the last search, for the next; the room of the string
-  // that the definition box takes; the same for the caption.
+  // that the definition box takes; the same for the word looked up and for the caption.
   DefinitionText text_room_;
   std::string shown_text_room_;
+  std::string lookup_word_room_;  // the word as the lookup takes it
   std::string caption_room_;
   TDatItem related_words_;  // the words of a related sense that HypernymWord reads
   bool destroyed_ = false;
