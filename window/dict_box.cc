@@ -399,13 +399,6 @@ void TDictBox::RecycleSenses() {
   Senses.clear();
 }
 
-std::unique_ptr<TDatItem> TDictBox::SpareSense() {
-  if (spare_senses_.empty()) return std::make_unique<TDatItem>();
-  std::unique_ptr<TDatItem> s = std::move(spare_senses_.back());
-  spare_senses_.pop_back();
-  return s;
-}
-
 void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense,
                                 std::string_view form_of, DefinitionText& text) {
   const PosSenses& slot = Lookup.Slots[static_cast<std::size_t>(p)];

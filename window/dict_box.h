@@ -285,8 +285,14 @@ class TDictBox {
   // Empties Senses into the spare items, which the next search reads its records into: their
   // words, links and definitions keep their storage, so that a search allocates little.
   void RecycleSenses();
-  // A spare item to read a record into (a new one when none is left).
-  std::unique_ptr<TDatItem> SpareSense();
+  // A spare item to read a record into (a new one when none is left). Here, to be inlined in
+  // the loop of a block's senses.
+  std::unique_ptr<TDatItem> SpareSense() {
+    if (spare_senses_.empty()) return std::make_unique<TDatItem>();
+    std::unique_ptr<TDatItem> s = std::move(spare_senses_.back());
+    spare_senses_.pop_back();
+    return s;
+  }
 
   std::unique_ptr<ui::Form> form_;
   std::array<ui::SpeedButton*, kPosCount> pos_buttons_{};
