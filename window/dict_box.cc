@@ -388,8 +388,8 @@ void TDictBox::WriteSenseBlock(int p, TDictData& reader, DefinitionText& text) {
     s->FilterPos = static_cast<std::uint8_t>(p);
     Senses.push_back(std::move(s));
     // The item stays where it is and its words as they are now, for the rest of the search.
-    const std::vector<std::string>& words = Senses.back()->Words;
-    sense_words_.insert(sense_words_.end(), words.begin(), words.end());
+    // One by one: a sense has few words, for which a range insertion costs more than its copies.
+    for (const std::string& word : Senses.back()->Words) sense_words_.emplace_back(word);
   }
 }
 

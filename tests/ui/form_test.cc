@@ -306,13 +306,17 @@ TEST_F(FormTest, TabsAndListsBehaveAsThePlatformControls) {
   EXPECT_THROW(list.Item(2), EListError);
   list.SetItemIndex(7);
   EXPECT_EQ(list.ItemIndex(), -1);
-  // Views of texts held elsewhere, taken into the box's own strings: fewer and longer ones
+  // Views of texts held elsewhere, copied by the box: other ones, an empty one among them,
   // replace the items, and none is selected.
   list.SetItemIndex(1);
-  const std::vector<std::string_view> views = {"a word longer than the small-string room"};
+  const std::vector<std::string_view> views = {"a word longer than the small-string room", "",
+                                               "z"};
   list.SetItemViews(views);
   EXPECT_EQ(list.Items(), std::vector<std::string>(views.begin(), views.end()));
+  EXPECT_EQ(list.Item(2), "z");
   EXPECT_EQ(list.ItemIndex(), -1);
+  list.SetItems({"amble"});
+  EXPECT_EQ(list.Items(), std::vector<std::string>{"amble"});
 }
 
 TEST_F(FormTest, ModalShowEndsWithTheResultTheDriverLeaves) {

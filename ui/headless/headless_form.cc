@@ -1,6 +1,7 @@
 #include "ui/headless/headless_form.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "ui/errors.h"
@@ -281,33 +282,41 @@ bool HeadlessMemo::DefaultKey(int key, ShiftState shift) {
 // ---------------------------------------------------------------------------------------------
 
 void HeadlessListBox::Clear() {
-  items_.clear();
+  spans_.clear();
   item_index_ = -1;
 }
 
-void HeadlessListBox::SetItems(const std::vector<std::string>& items) {
-  items_ = items;
+template <typename Texts>
+void HeadlessListBox::Fill(const Texts& items) {
+  std::size_t total = 0;
+  for (const auto& item : items) total += item.size();
+  text_.resize(total);
+  spans_.clear();
+  std::size_t at = 0;
+  for (const auto& item : items) {
+    if (!item.empty()) std::memcpy(text_.data() + at, item.data(), item.size());
+    spans_.push_back({at, item.size()});
+    at += item.size();
+  }
   item_index_ = -1;
 }
 
-void HeadlessListBox::SetItems(std::vector<std::string>&& items) {
-  items_ = std::move(items);
-  item_index_ = -1;
-}
+void HeadlessListBox::SetItems(const std::vector<std::string>& items) { Fill(items); }
 
-void HeadlessListBox::SetItemViews(std::span<const std::string_view> items) {
-  // Made anew in the room of the list: most items are short enough to need no storage of
-  // their own, and making one costs less than replacing the text of one.
-  items_.clear();
-  items_.assign(items.begin(), items.end());
-  item_index_ = -1;
+void HeadlessListBox::SetItemViews(std::span<const std::string_view> items) { Fill(items); }
+
+std::vector<std::string> HeadlessListBox::Items() const {
+  std::vector<std::string> items;
+  items.reserve(spans_.size());
+  for (std::size_t i = 0; i < spans_.size(); ++i) items.emplace_back(ItemText(i));
+  return items;
 }
 
 std::string HeadlessListBox::Item(int index) const {
   if (index < 0 || index >= Count()) {
     throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   }
-  return items_[static_cast<std::size_t>(index)];
+  return std::string(ItemText(static_cast<std::size_t>(index)));
 }
 
 void HeadlessListBox::SetItemIndex(int index) {
@@ -315,7 +324,7 @@ void HeadlessListBox::SetItemIndex(int index) {
 }
 
 bool HeadlessListBox::DefaultKey(int key, ShiftState shift) {
-  if (shift.Ctrl || shift.Alt || items_.empty()) return false;
+  if (shift.Ctrl || shift.Alt || spans_.empty()) return false;
   int index = item_index_;
   switch (key) {
     case keys::Up: index = index <= 0 ? 0 : index - 1; break;

@@ -218,10 +218,9 @@ class HeadlessListBox : public ControlBase<ListBox> {
       : ControlBase(form, spec, ControlKind::ListBox), item_height_(options.ItemHeight) {}
   void Clear() override;
   void SetItems(const std::vector<std::string>& items) override;  // no item selected after
-  void SetItems(std::vector<std::string>&& items) override;
   void SetItemViews(std::span<const std::string_view> items) override;
-  std::vector<std::string> Items() const override { return items_; }
-  int Count() const override { return static_cast<int>(items_.size()); }
+  std::vector<std::string> Items() const override;
+  int Count() const override { return static_cast<int>(spans_.size()); }
   std::string Item(int index) const override;
   int ItemIndex() const override { return item_index_; }
   void SetItemIndex(int index) override;  // an index out of range selects none
@@ -231,7 +230,20 @@ class HeadlessListBox : public ControlBase<ListBox> {
   bool DefaultKey(int key, ShiftState shift);
 
  private:
-  std::vector<std::string> items_;
+  // The items' texts into text_, one after the other, and where each lies in it; none selected.
+  template <typename Texts>
+  void Fill(const Texts& items);
+  std::string_view ItemText(std::size_t i) const {
+    return std::string_view(text_).substr(spans_[i].At, spans_[i].Size);
+  }
+
+  // The items' texts one after the other, and where each lies in text_: a list filled anew at
+  // every search copies its texts once, into room it keeps, and makes no string for each.
+  struct Span {
+    std::size_t At, Size;
+  };
+  std::string text_;
+  std::vector<Span> spans_;
   int item_index_ = -1;
   int item_height_;
 };
