@@ -284,9 +284,14 @@ TEST_F(FormTest, TabsAndListsBehaveAsThePlatformControls) {
   tabs.SetTabViews(captions);
   EXPECT_EQ(tabs.Tabs(), (std::vector<std::string>{"&Hypernyms", "&Synonyms"}));
   EXPECT_EQ(tabs.TabIndex(), 0);
+  tabs.AddTab("Ca&uses");  // after the tabs given, none of whose text it takes
+  EXPECT_EQ(tabs.Tabs(), (std::vector<std::string>{"&Hypernyms", "&Synonyms", "Ca&uses"}));
   tabs.SetTabViews({});
   EXPECT_TRUE(tabs.Tabs().empty());
   EXPECT_EQ(tabs.TabIndex(), -1);
+  tabs.AddTab("An&tonyms");
+  EXPECT_EQ(tabs.Tabs(), std::vector<std::string>{"An&tonyms"});
+  tabs.SetTabs({});
   auto& t = Find<HeadlessTabControl>(*form, "ViewTabs");
   tabs.BeginUpdate();
   tabs.BeginUpdate();

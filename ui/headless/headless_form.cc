@@ -281,42 +281,41 @@ bool HeadlessMemo::DefaultKey(int key, ShiftState shift) {
 // List box
 // ---------------------------------------------------------------------------------------------
 
+std::vector<std::string> PackedTexts::Strings() const {
+  std::vector<std::string> strings;
+  strings.reserve(spans_.size());
+  for (std::size_t i = 0; i < spans_.size(); ++i) strings.emplace_back((*this)[i]);
+  return strings;
+}
+
+void PackedTexts::Add(std::string_view text) {
+  // After the last text: what lies past it in the buffer belongs to none.
+  const std::size_t at = spans_.empty() ? 0 : spans_.back().At + spans_.back().Size;
+  text_.resize(at);
+  text_.append(text);
+  spans_.push_back({at, text.size()});
+}
+
 void HeadlessListBox::Clear() {
-  spans_.clear();
+  items_.Clear();
   item_index_ = -1;
 }
 
-template <typename Texts>
-void HeadlessListBox::Fill(const Texts& items) {
-  std::size_t total = 0;
-  for (const auto& item : items) total += item.size();
-  text_.resize(total);
-  spans_.clear();
-  std::size_t at = 0;
-  for (const auto& item : items) {
-    if (!item.empty()) std::memcpy(text_.data() + at, item.data(), item.size());
-    spans_.push_back({at, item.size()});
-    at += item.size();
-  }
+void HeadlessListBox::SetItems(const std::vector<std::string>& items) {
+  items_.Assign(items);
   item_index_ = -1;
 }
 
-void HeadlessListBox::SetItems(const std::vector<std::string>& items) { Fill(items); }
-
-void HeadlessListBox::SetItemViews(std::span<const std::string_view> items) { Fill(items); }
-
-std::vector<std::string> HeadlessListBox::Items() const {
-  std::vector<std::string> items;
-  items.reserve(spans_.size());
-  for (std::size_t i = 0; i < spans_.size(); ++i) items.emplace_back(ItemText(i));
-  return items;
+void HeadlessListBox::SetItemViews(std::span<const std::string_view> items) {
+  items_.Assign(items);
+  item_index_ = -1;
 }
 
 std::string HeadlessListBox::Item(int index) const {
   if (index < 0 || index >= Count()) {
     throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   }
-  return std::string(ItemText(static_cast<std::size_t>(index)));
+  return std::string(items_[static_cast<std::size_t>(index)]);
 }
 
 void HeadlessListBox::SetItemIndex(int index) {
@@ -324,7 +323,7 @@ void HeadlessListBox::SetItemIndex(int index) {
 }
 
 bool HeadlessListBox::DefaultKey(int key, ShiftState shift) {
-  if (shift.Ctrl || shift.Alt || spans_.empty()) return false;
+  if (shift.Ctrl || shift.Alt || items_.Empty()) return false;
   int index = item_index_;
   switch (key) {
     case keys::Up: index = index <= 0 ? 0 : index - 1; break;
@@ -345,28 +344,27 @@ bool HeadlessListBox::DefaultKey(int key, ShiftState shift) {
 // ---------------------------------------------------------------------------------------------
 
 void HeadlessTabControl::SetTabs(const std::vector<std::string>& captions) {
-  tabs_ = captions;
-  tab_index_ = tabs_.empty() ? -1 : 0;
+  tabs_.Assign(captions);
+  tab_index_ = tabs_.Empty() ? -1 : 0;
 }
 
 void HeadlessTabControl::SetTabViews(std::span<const std::string_view> captions) {
-  tabs_.clear();
-  tabs_.assign(captions.begin(), captions.end());
-  tab_index_ = tabs_.empty() ? -1 : 0;
+  tabs_.Assign(captions);
+  tab_index_ = tabs_.Empty() ? -1 : 0;
 }
 
 void HeadlessTabControl::ClearTabs() {
-  tabs_.clear();
+  tabs_.Clear();
   tab_index_ = -1;
 }
 
 void HeadlessTabControl::AddTab(const std::string& caption) {
-  tabs_.push_back(caption);
-  if (tabs_.size() == 1) tab_index_ = 0;
+  tabs_.Add(caption);
+  if (tabs_.Size() == 1) tab_index_ = 0;
 }
 
 void HeadlessTabControl::SetTabIndex(int index) {
-  tab_index_ = (index >= 0 && index < static_cast<int>(tabs_.size())) ? index : -1;
+  tab_index_ = (index >= 0 && index < static_cast<int>(tabs_.Size())) ? index : -1;
 }
 
 void HeadlessTabControl::EndUpdate() {

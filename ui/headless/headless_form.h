@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -212,6 +213,42 @@ class HeadlessMemo : public ControlBase<Memo> {
   MemoOptions options_;
 };
 
+// Texts kept one after the other in one buffer, with where each lies: the list box and the tab
+// control, given their items anew at every search, copy the texts once into room that they
+// keep, and make no string for each. They hand out copies, never references.
+class PackedTexts {
+ public:
+  std::size_t Size() const { return spans_.size(); }
+  bool Empty() const { return spans_.empty(); }
+  std::string_view operator[](std::size_t i) const {
+    return std::string_view(text_).substr(spans_[i].At, spans_[i].Size);
+  }
+  std::vector<std::string> Strings() const;
+  void Clear() { spans_.clear(); }
+  void Add(std::string_view text);
+  // The texts in place of those held (a range of strings or of string views).
+  template <typename Texts>
+  void Assign(const Texts& texts) {
+    std::size_t total = 0;
+    for (const auto& t : texts) total += t.size();
+    text_.resize(total);
+    spans_.clear();
+    std::size_t at = 0;
+    for (const auto& t : texts) {
+      if (!t.empty()) std::memcpy(text_.data() + at, t.data(), t.size());
+      spans_.push_back({at, t.size()});
+      at += t.size();
+    }
+  }
+
+ private:
+  struct Span {
+    std::size_t At, Size;
+  };
+  std::string text_;  // the texts from spans_.front() to spans_.back(), maybe more after them
+  std::vector<Span> spans_;
+};
+
 class HeadlessListBox : public ControlBase<ListBox> {
  public:
   HeadlessListBox(HeadlessForm& form, const ControlSpec& spec, const ListBoxOptions& options)
@@ -219,8 +256,8 @@ class HeadlessListBox : public ControlBase<ListBox> {
   void Clear() override;
   void SetItems(const std::vector<std::string>& items) override;  // no item selected after
   void SetItemViews(std::span<const std::string_view> items) override;
-  std::vector<std::string> Items() const override;
-  int Count() const override { return static_cast<int>(spans_.size()); }
+  std::vector<std::string> Items() const override { return items_.Strings(); }
+  int Count() const override { return static_cast<int>(items_.Size()); }
   std::string Item(int index) const override;
   int ItemIndex() const override { return item_index_; }
   void SetItemIndex(int index) override;  // an index out of range selects none
@@ -230,20 +267,7 @@ class HeadlessListBox : public ControlBase<ListBox> {
   bool DefaultKey(int key, ShiftState shift);
 
  private:
-  // The items' texts into text_, one after the other, and where each lies in it; none selected.
-  template <typename Texts>
-  void Fill(const Texts& items);
-  std::string_view ItemText(std::size_t i) const {
-    return std::string_view(text_).substr(spans_[i].At, spans_[i].Size);
-  }
-
-  // The items' texts one after the other, and where each lies in text_: a list filled anew at
-  // every search copies its texts once, into room it keeps, and makes no string for each.
-  struct Span {
-    std::size_t At, Size;
-  };
-  std::string text_;
-  std::vector<Span> spans_;
+  PackedTexts items_;
   int item_index_ = -1;
   int item_height_;
 };
@@ -257,7 +281,7 @@ class HeadlessTabControl : public ControlBase<TabControl> {
       : ControlBase(form, spec, ControlKind::TabControl), multi_line_(options.MultiLine) {}
   void SetTabs(const std::vector<std::string>& captions) override;
   void SetTabViews(std::span<const std::string_view> captions) override;
-  std::vector<std::string> Tabs() const override { return tabs_; }
+  std::vector<std::string> Tabs() const override { return tabs_.Strings(); }
   void ClearTabs() override;
   void AddTab(const std::string& caption) override;
   int TabIndex() const override { return tab_index_; }
@@ -270,7 +294,7 @@ class HeadlessTabControl : public ControlBase<TabControl> {
   int DeferredRedraws() const { return deferred_redraws_; }
 
  private:
-  std::vector<std::string> tabs_;
+  PackedTexts tabs_;
   int tab_index_ = -1;
   bool multi_line_;
   int update_depth_ = 0;
