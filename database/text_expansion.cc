@@ -82,9 +82,12 @@ inline char* PutPiece(const ExpansionTable<kSlot>& table, std::size_t b, char* t
   return to + size;
 }
 
+// Inlined into each kind's expansion: a search expands a few dozen short texts, and a call of
+// its own cost each of them about a tenth of its work.
 template <std::size_t kSlot>
-char* ExpandWith(const ExpansionTable<kSlot>& table, const std::uint8_t* from,
-                 const std::uint8_t* const end, char* to) {
+[[gnu::always_inline]] inline char* ExpandWith(const ExpansionTable<kSlot>& table,
+                                               const std::uint8_t* from,
+                                               const std::uint8_t* const end, char* to) {
   // Eight bytes a round while eight are left, so that the loop's own work (three instructions,
   // with its end found before) is shared by them; then the 0 to 7 left, by one jump into a run
   // of them, rather than a loop whose end goes a different way from text to text.
