@@ -184,9 +184,8 @@ class TDictData {
   struct Window {
     std::uint64_t Start = 0;
     std::size_t Size = 0;  // 0: not read yet
-    bool Covers(std::uint64_t position) const {
-      return position >= Start && position - Start < Size;
-    }
+    // One compare: a position before Start wraps to a distance past any Size.
+    bool Covers(std::uint64_t position) const { return position - Start < Size; }
   };
   // The bytes of the record's room at position (up to kMaxRecordSize, or to the end of the file)
   // as far as a held window has them, from a window that holds the whole record there; reads a
