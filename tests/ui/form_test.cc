@@ -260,6 +260,24 @@ TEST_F(FormTest, ClicksOnControlsThatCannotBeReachedDoNothing) {
   EXPECT_EQ(clicks, 5);
 }
 
+// Every length of text is copied whole and alone, between neighbours of other lengths.
+TEST(PackedTextsTest, TextsOfEveryLengthReadAsGiven) {
+  std::vector<std::string> texts;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text.push_back(static_cast<char>('a' + (n + i) % 26));
+    texts.push_back(text);
+  }
+  PackedTexts packed;
+  packed.Assign(std::vector<std::string>(1, std::string(50, 'x')));  // room left by longer texts
+  packed.Assign(texts);
+  ASSERT_EQ(packed.Size(), texts.size());
+  EXPECT_EQ(packed.Strings(), texts);
+  packed.Add("after");
+  EXPECT_EQ(packed[texts.size()], "after");
+  EXPECT_EQ(packed[40], texts[40]);
+}
+
 TEST_F(FormTest, TabsAndListsBehaveAsThePlatformControls) {
   auto form = NewForm();
   auto& tabs = form->AddTabControl(Spec("ViewTabs"), {.MultiLine = true});

@@ -235,13 +235,37 @@ class PackedTexts {
     spans_.clear();
     std::size_t at = 0;
     for (const auto& t : texts) {
-      if (!t.empty()) std::memcpy(text_.data() + at, t.data(), t.size());
+      CopyText(text_.data() + at, t.data(), t.size());
       spans_.push_back({at, t.size()});
       at += t.size();
     }
   }
 
  private:
+  // n bytes from `from` to `to`: most texts (words, captions) are 16 bytes or shorter, which
+  // take two overlapping moves of one size rather than a call.
+  static void CopyText(char* to, const char* from, std::size_t n) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      std::uint64_t first, last;
+      std::memcpy(&first, from, 8);
+      std::memcpy(&last, from + n - 8, 8);
+      std::memcpy(to, &first, 8);
+      std::memcpy(to + n - 8, &last, 8);
+    } else if (n >= 4) {
+      std::uint32_t first, last;
+      std::memcpy(&first, from, 4);
+      std::memcpy(&last, from + n - 4, 4);
+      std::memcpy(to, &first, 4);
+      std::memcpy(to + n - 4, &last, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+
   struct Span {
     std::size_t At, Size;
   };
