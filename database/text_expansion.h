@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -33,7 +35,170 @@ std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind);
 // of records, for the ends of its parts) tells the expansion whether it holds the code, which
 // spares the expansion its own look.
 inline constexpr std::uint8_t kWideCode = kSomethingCode;
-std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind, bool holds_wide_code);
+inline std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind,
+                               bool holds_wide_code);
+
+// The tables and the loop of the expansion, here so that the reader of records, which expands
+// two short texts of each record with kinds it knows, has them inlined.
+namespace expansion_detail {
+
+// CodeText of every byte, looked up once and kept in fixed slots: a search expands a few dozen
+// texts of a few hundred bytes each, and each byte then costs one load and one store of its
+// slot and the addition of its length. One table per kind of text, with its blanks and
+// underscores already mapped, in two widths: slots of 8 bytes, a word of the machine, for the
+// texts whose pieces all fit them (all but "something "), and of 16 for the others. A byte
+// costs five instructions with the narrow slots, seven with the wide ones, whose 16-byte
+// stride needs a shift of the byte where 8 is a scale of the address.
+inline constexpr std::size_t kWideSlot = kExpansionSlack;
+inline constexpr std::size_t kNarrowSlot = 8;
+
+template <std::size_t kSlot>
+struct ExpansionTable {
+  alignas(kSlot) char Text[256][kSlot];
+  std::uint8_t Size[256];
+};
+
+constexpr char Mapped(char c, TextKind kind) {
+  if (kind == TextKind::Plain) return c;
+  if (c == '_') return ' ';
+  if (c == ' ' && kind == TextKind::Words) return '\0';
+  return c;
+}
+
+// The narrow table leaves the wide code's slot cut short: the texts that hold it never use it.
+template <std::size_t kSlot>
+constexpr ExpansionTable<kSlot> MakeTable(TextKind kind) {
+  ExpansionTable<kSlot> t{};
+  for (int b = 0; b < 256; ++b) {
+    const std::string_view piece = CodeText(static_cast<std::uint8_t>(b));
+    if (piece.size() > kWideSlot || piece.size() > kMaxExpansion)
+      throw std::logic_error("a code byte expands past its slot");
+    if (piece.size() > kNarrowSlot && b != kWideCode)
+      throw std::logic_error("a code byte other than the wide one expands past a narrow slot");
+    t.Size[b] = static_cast<std::uint8_t>(piece.size());
+    for (std::size_t i = 0; i < piece.size() && i < kSlot; ++i)
+      t.Text[b][i] = Mapped(piece[i], kind);
+  }
+  return t;
+}
+
+// Made when the program is compiled: a process that looks up one word does not build them.
+inline constexpr auto kPlainTable = MakeTable<kWideSlot>(TextKind::Plain);
+inline constexpr auto kDefinitionTable = MakeTable<kWideSlot>(TextKind::Definition);
+inline constexpr auto kWordsTable = MakeTable<kWideSlot>(TextKind::Words);
+inline constexpr auto kNarrowPlainTable = MakeTable<kNarrowSlot>(TextKind::Plain);
+inline constexpr auto kNarrowDefinitionTable = MakeTable<kNarrowSlot>(TextKind::Definition);
+inline constexpr auto kNarrowWordsTable = MakeTable<kNarrowSlot>(TextKind::Words);
+
+template <TextKind kind>
+constexpr const ExpansionTable<kWideSlot>& WideTableOf() {
+  if constexpr (kind == TextKind::Definition) return kDefinitionTable;
+  if constexpr (kind == TextKind::Words) return kWordsTable;
+  return kPlainTable;
+}
+template <TextKind kind>
+constexpr const ExpansionTable<kNarrowSlot>& NarrowTableOf() {
+  if constexpr (kind == TextKind::Definition) return kNarrowDefinitionTable;
+  if constexpr (kind == TextKind::Words) return kNarrowWordsTable;
+  return kNarrowPlainTable;
+}
+
+// Stores the slot of byte b at to, returning the end of its piece. The length is read first:
+// read after the store, which might have changed it for all the compiler knows, it would cost
+// a copy of b besides.
+template <std::size_t kSlot>
+inline char* PutPiece(const ExpansionTable<kSlot>& table, std::size_t b, char* to) {
+  const std::size_t size = table.Size[b];
+  std::memcpy(to, table.Text[b], kSlot);
+  return to + size;
+}
+
+// Inlined into each kind's expansion: a search expands a few dozen short texts, and a call of
+// its own cost each of them about a tenth of its work.
+template <std::size_t kSlot>
+[[gnu::always_inline]] inline char* ExpandWith(const ExpansionTable<kSlot>& table,
+                                               const std::uint8_t* from,
+                                               const std::uint8_t* const end, char* to) {
+  // Eight bytes a round while eight are left, so that the loop's own work (three instructions,
+  // with its end found before) is shared by them; then the 0 to 7 left, by one jump into a run
+  // of them, rather than a loop whose end goes a different way from text to text.
+  const std::uint8_t* const rounds_end = from + ((end - from) & ~std::ptrdiff_t{7});
+  for (; from != rounds_end; from += 8) {
+    to = PutPiece(table, from[0], to);
+    to = PutPiece(table, from[1], to);
+    to = PutPiece(table, from[2], to);
+    to = PutPiece(table, from[3], to);
+    to = PutPiece(table, from[4], to);
+    to = PutPiece(table, from[5], to);
+    to = PutPiece(table, from[6], to);
+    to = PutPiece(table, from[7], to);
+  }
+  const std::uint8_t* const last = end - 1;  // the byte left last is last[0], before it last[-1]
+  switch (end - from) {
+    case 7:
+      to = PutPiece(table, last[-6], to);
+      [[fallthrough]];
+    case 6:
+      to = PutPiece(table, last[-5], to);
+      [[fallthrough]];
+    case 5:
+      to = PutPiece(table, last[-4], to);
+      [[fallthrough]];
+    case 4:
+      to = PutPiece(table, last[-3], to);
+      [[fallthrough]];
+    case 3:
+      to = PutPiece(table, last[-2], to);
+      [[fallthrough]];
+    case 2:
+      to = PutPiece(table, last[-1], to);
+      [[fallthrough]];
+    case 1:
+      to = PutPiece(table, last[0], to);
+      break;
+    default:
+      break;
+  }
+  return to;
+}
+
+// The expansion of the bytes from `from` to `end` into out, its length returned. One copy of
+// it for each kind, so that the tables are constants of the loop and the first character's
+// rule is known when it is compiled.
+template <TextKind kind>
+[[gnu::always_inline]] inline std::size_t ExpandRun(const std::uint8_t* from, const std::uint8_t* const end, char* out,
+                      bool wide) {
+  // Few texts hold the wide code: the others take the narrow slots.
+  char* const to = wide ? ExpandWith(WideTableOf<kind>(), from, end, out)
+                        : ExpandWith(NarrowTableOf<kind>(), from, end, out);
+  // The first character is never mapped: it is the first character of the first piece that
+  // is not empty, as it stands.
+  if constexpr (kind != TextKind::Plain) {
+    for (const std::uint8_t* p = from; p != end; ++p) {
+      if (kPlainTable.Size[*p] == 0) continue;
+      out[0] = kPlainTable.Text[*p][0];
+      break;
+    }
+  }
+  return static_cast<std::size_t>(to - out);
+}
+
+}  // namespace expansion_detail
+
+inline std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind,
+                               bool holds_wide_code) {
+  using expansion_detail::ExpandRun;
+  const auto* from = reinterpret_cast<const std::uint8_t*>(source.data());
+  const auto* end = from + source.size();
+  switch (kind) {
+    case TextKind::Definition:
+      return ExpandRun<TextKind::Definition>(from, end, out, holds_wide_code);
+    case TextKind::Words:
+      return ExpandRun<TextKind::Words>(from, end, out, holds_wide_code);
+    default:
+      return ExpandRun<TextKind::Plain>(from, end, out, holds_wide_code);
+  }
+}
 // The length of the expansion alone.
 std::size_t ExpandedLength(std::string_view source);
 
