@@ -43,6 +43,23 @@ bool ContainsLowered(std::string_view s, std::string_view part) {
 // The letter before the last one of k, or NUL when k has only one letter.
 char BeforeLast(std::string_view k) { return k.size() >= 2 ? k[k.size() - 2] : '\0'; }
 
+// The last one or two characters of the key of a word that its key only upper-cases: all that
+// the rules of regular forms read of a key.
+class KeyTail {
+ public:
+  explicit KeyTail(std::string_view word) {  // word not empty
+    const std::size_t n = word.size();
+    chars_[0] = n >= 2 ? KeyCharOf(word[n - 2]) : '\0';
+    chars_[1] = KeyCharOf(word[n - 1]);
+    size_ = n >= 2 ? 2 : 1;
+  }
+  std::string_view View() const { return {chars_ + 2 - size_, size_}; }
+
+ private:
+  char chars_[2];
+  std::size_t size_;
+};
+
 // Last letter of k is S, X or Z, or is H preceded by C or S (k not empty).
 bool TakesEs(std::string_view k) {
   const char last = k.back();
@@ -226,9 +243,8 @@ bool PutListedPlural(std::string& out, std::string_view noun, std::string_view v
 Outcome MakePlural(std::string& out, std::string_view noun);
 Outcome MakeVerbForm(std::string& out, std::string_view verb, InflectionKind kind);
 
-// The plural from the noun list, when it lists one for this noun.
-bool PutListedNounPlural(std::string& out, std::string_view noun, std::string_view key) {
-  KeyEntries entry(IrregularList::Noun, key);
+// The plural from the noun list, when it lists one for this noun (entry: of the noun's key).
+bool PutListedNounPlural(std::string& out, std::string_view noun, KeyEntries& entry) {
   if (!entry.Next()) return false;
   const std::size_t at = out.size();
   if (PutListedPlural(out, noun, entry.Value()) && out.size() > at) return true;
@@ -263,13 +279,23 @@ std::optional<Edit> RegularPlural(std::string_view noun, std::string_view key) {
 }
 
 Outcome MakePlural(std::string& out, std::string_view noun) {
-  const KeyForm key(noun);
-  const std::string_view k = key.View();
-  if (k.empty()) return {};  // nothing to inflect (no last letter to test)
-  if (PutListedNounPlural(out, noun, k)) return kWritten;
+  // Most nouns are asked of the list as they are: their keys keep all of their characters (no
+  // head of their own), upper-cased. Any other noun has its key made.
+  KeyEntries entries;
+  KeyForm key;
+  const bool asked_with_word = entries.AskWithWord(IrregularList::Noun, noun);
+  if (!asked_with_word) {
+    key.Make(noun);
+    if (key.View().empty()) return {};  // nothing to inflect (no last letter to test)
+    entries = KeyEntries(IrregularList::Noun, key.View());
+  }
+  if (PutListedNounPlural(out, noun, entries)) return kWritten;
+  const KeyTail tail(noun);
+  const std::string_view k = asked_with_word ? tail.View() : key.View();
   // A key as long as the noun holds all of its characters: the noun has no blank or hyphen,
   // so no head of its own.
-  if (bool has_form = false; k.size() != noun.size() && PutPluralOfHead(out, noun, has_form))
+  if (bool has_form = false;
+      !asked_with_word && k.size() != noun.size() && PutPluralOfHead(out, noun, has_form))
     return has_form ? kWritten : Outcome{};
   const std::optional<Edit> regular = RegularPlural(noun, k);
   return regular ? Edited(*regular) : Outcome{};
@@ -277,9 +303,8 @@ Outcome MakePlural(std::string& out, std::string_view noun) {
 
 // The comparative or superlative from the adjective list: the entry of the adjective holds the
 // comparative, the entry right after it the superlative, whatever its key.
-bool PutListedComparison(std::string& out, std::string_view adjective, std::string_view key,
+bool PutListedComparison(std::string& out, std::string_view adjective, KeyEntries& entry,
                          bool comparative) {
-  KeyEntries entry(IrregularList::Adjective, key);
   if (!entry.Next()) return false;
   std::string_view value = entry.Value();
   if (!comparative) {
@@ -334,10 +359,19 @@ Edit RegularComparison(std::string_view adjective, std::string_view key, bool co
 Outcome MakeComparison(std::string& out, std::string_view adjective, InflectionKind kind) {
   if (kind != Comparative && kind != Superlative) return {};
   const bool comparative = kind == Comparative;
-  const KeyForm key(adjective);
-  const std::string_view k = key.View();
-  if (k.empty()) return {};
-  if (PutListedComparison(out, adjective, k, comparative)) return kWritten;
+  // Most adjectives are asked of the list as they are (their keys end as they do); any other
+  // has its key made.
+  KeyEntries entries;
+  KeyForm key;
+  const bool asked_with_word = entries.AskWithWord(IrregularList::Adjective, adjective);
+  if (!asked_with_word) {
+    key.Make(adjective);
+    if (key.View().empty()) return {};
+    entries = KeyEntries(IrregularList::Adjective, key.View());
+  }
+  if (PutListedComparison(out, adjective, entries, comparative)) return kWritten;
+  const KeyTail tail(adjective);
+  const std::string_view k = asked_with_word ? tail.View() : key.View();
   return Edited(RegularComparison(adjective, k, comparative));
 }
 
@@ -351,13 +385,12 @@ bool ListedValueFits(std::string_view value, int number, InflectionKind kind) {
          EndsWithLowered(FirstWordOfValue(value), "s");
 }
 
-// The form from the verb list, in lower case, when the entries of the verb's key k hold one of
+// The form from the verb list, in lower case, when the entries of the verb's key hold one of
 // kind.
-bool PutListedVerbForm(std::string& out, std::string_view verb, std::string_view k,
+bool PutListedVerbForm(std::string& out, std::string_view verb, KeyEntries& entry,
                        InflectionKind kind) {
-  if (k.empty()) return false;
   int number = 0;
-  for (KeyEntries entry(IrregularList::Verb, k); entry.Next();) {
+  while (entry.Next()) {
     ++number;
     const std::string_view value = entry.Value();
     if (value.empty()) continue;  // damaged entry: no value to offer
@@ -423,8 +456,21 @@ Outcome MakeVerbForm(std::string& out, std::string_view verb, InflectionKind kin
     out += kind == ThirdPerson ? "is" : kind == PastForm ? "was" : "being";
     return kWritten;
   }
-  const KeyForm key(verb);
-  if (PutListedVerbForm(out, verb, key.View(), kind)) return kWritten;
+  // Most verbs are asked of the list as they are: their keys keep all of their characters (no
+  // blank or hyphen: no part to inflect apart), upper-cased, so the rules need only their last
+  // letters. Any other verb has its key made.
+  KeyEntries entries;
+  KeyForm key;
+  const bool asked_with_word = entries.AskWithWord(IrregularList::Verb, verb);
+  if (!asked_with_word) {
+    key.Make(verb);
+    // No letter to look up (only blanks, hyphens and the like): left to the rules, as a verb
+    // that the list does not hold.
+    if (key.View().empty()) return MakeRegularVerbForm(out, verb, key.View(), kind);
+    entries = KeyEntries(IrregularList::Verb, key.View());
+  }
+  if (PutListedVerbForm(out, verb, entries, kind)) return kWritten;
+  if (asked_with_word) return Edited(RegularVerbEdit(KeyTail(verb).View(), kind));
   return MakeRegularVerbForm(out, verb, key.View(), kind);
 }
 

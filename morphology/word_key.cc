@@ -45,7 +45,7 @@ std::string WordKey(std::string_view word) {
   return key;
 }
 
-KeyForm::KeyForm(std::string_view word) {
+void KeyForm::Make(std::string_view word) {
   if (word.size() <= kInlineSize) {
     size_ = WriteKey(word, inline_);
     return;

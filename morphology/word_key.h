@@ -25,13 +25,17 @@ inline bool IsSearchableKey(std::string_view key) {
 std::string WordKey(std::string_view word);
 // What WordKey does with one character: whether it drops it, and what it keeps of it.
 constexpr bool IsDroppedFromKey(char c) { return c == ' ' || c == '\'' || c == '-' || c == '_'; }
-constexpr char KeyCharOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char KeyCharOf(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // WordKey(word) held where it is made: in the object itself for a word of ordinary length, so
 // that the morphology, which keys every word it inflects, allocates nothing for it.
 class KeyForm {
  public:
-  explicit KeyForm(std::string_view word);
+  KeyForm() = default;  // the key of no word: empty, until Make
+  explicit KeyForm(std::string_view word) { Make(word); }
+  void Make(std::string_view word);  // once, on a KeyForm made empty
   KeyForm(const KeyForm&) = delete;
   KeyForm& operator=(const KeyForm&) = delete;
 

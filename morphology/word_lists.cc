@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "morphology/word_key.h"
+
 namespace tavimor {
 
 // An entry of a list's key index: where its key begins and how long it is (the text up to its
@@ -175,7 +177,7 @@ std::uint64_t BytesBelow(std::uint64_t w, std::uint64_t limit) {
 
 // The last 1 to 8 bytes of a key (n of them at p) as one word; below 4, the bytes that are not
 // the key's are all ones, so that BytesBelow finds none of them.
-std::uint64_t TailOf(const char* p, std::size_t n) {
+inline std::uint64_t TailOf(const char* p, std::size_t n) {
   if (n >= 4) return Load32(p) | Load32(p + n - 4) << 32;
   return 0xFFFFFFFFFF000000u | std::uint64_t{static_cast<unsigned char>(p[0])} |
          std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
@@ -190,25 +192,58 @@ struct KeyQuestion {
   bool HoldsSeparator;
 };
 
-inline KeyQuestion AskFor(std::string_view key) {
-  const char* p = key.data();
-  std::size_t n = key.size();
+// The end of a key's hash, from what the pieces before its last one made of it (its length
+// alone for a key of one piece). The high half of the product depends on every bit of the key:
+// both of its parts are used (the table's slot and the tag kept in it).
+inline std::uint32_t HashOfLastPiece(std::uint64_t h, std::uint64_t last) {
+  return static_cast<std::uint32_t>(((h ^ last) * kGolden) >> 32);
+}
+
+// The hash of a key of n bytes at p (n > 0) whose pieces of up to 8 bytes piece_of(bytes,
+// piece) makes from those at p: the key itself, or the key of a word made on the way. False,
+// at the first piece that piece_of gives up on, when there is no key to hash.
+template <typename PieceOf>
+inline bool HashOfPieces(const char* p, std::size_t n, PieceOf piece_of, std::uint32_t& hash) {
   std::uint64_t h = n;
-  std::uint64_t low = 0;
+  std::uint64_t piece;
   for (; n > 8; p += 8, n -= 8) {
-    const std::uint64_t w = Load64(p);
-    low |= BytesBelow(w, ';' + 1);
-    h = (h ^ w) * kGolden;
+    if (!piece_of(Load64(p), piece)) return false;
+    h = (h ^ piece) * kGolden;
   }
-  if (n > 0) {
-    const std::uint64_t w = TailOf(p, n);
+  if (!piece_of(TailOf(p, n), piece)) return false;
+  hash = HashOfLastPiece(h, piece);
+  return true;
+}
+
+inline KeyQuestion AskFor(std::string_view key) {
+  if (key.empty()) return {0, false};  // the hash of no piece: the product of length 0
+  std::uint64_t low = 0;
+  std::uint32_t hash = 0;
+  HashOfPieces(key.data(), key.size(), [&low](std::uint64_t w, std::uint64_t& piece) {
     low |= BytesBelow(w, ';' + 1);
-    h ^= w;
-  }
-  // The high half of the product depends on every bit of the key: both of its parts are used
-  // (the table's slot and the tag kept in it).
-  const auto hash = static_cast<std::uint32_t>((h * kGolden) >> 32);
+    piece = w;
+    return true;
+  }, hash);
   return {hash, low != 0 && HoldsSeparator(key)};
+}
+
+// The key of the 8 bytes of w (KeyCharOf of each: the lower-case ASCII letters upper-cased) in
+// piece, when none of them may be a byte that WordKey drops or a TAB or ";": false when one may
+// be (every byte below ";" and the underscore). Each byte is taken on its own: a sum of its low
+// seven bits that cannot carry tells whether they lie from a to z.
+inline bool KeyOfPiece(std::uint64_t w, std::uint64_t& piece) {
+  if ((BytesBelow(w, ';' + 1) | BytesBelow(w ^ kEveryByte * '_', 1)) != 0) return false;
+  const std::uint64_t low7 = w & ~kHighBits;
+  const std::uint64_t from_a = low7 + kEveryByte * (0x80 - 'a');
+  const std::uint64_t past_z = low7 + kEveryByte * (0x7F - 'z');
+  piece = w ^ (((from_a ^ past_z) & ~w & kHighBits) >> 2);
+  return true;
+}
+
+// HashOfPieces of the key of a word of more than one piece, given up as KeyOfPiece gives up:
+// kept apart from the question of a word of one piece, which needs fewer registers.
+[[gnu::noinline]] bool HashOfLongWord(std::string_view word, std::uint32_t& hash) {
+  return HashOfPieces(word.data(), word.size(), KeyOfPiece, hash);
 }
 
 // The first TAB or ";" at or after k in text, or text.size().
@@ -493,18 +528,28 @@ std::size_t FindSorted(std::string_view text, std::string_view key, std::size_t 
   return kNoEntry;
 }
 
-// The first entry of key (whose hash is hash) in the key index of text, or nullptr; the others
-// follow it by their links, in ascending position.
-inline const KeyEntry* FirstOfKey(const KeyIndex& index, std::string_view text, std::string_view key,
-                           std::uint32_t hash) {
+// The first entry of a key of length bytes (whose hash is hash) in a key index, told by
+// is_key(first byte of an entry's key, which has that length), or nullptr; the others follow it
+// by their links, in ascending position.
+template <typename IsKey>
+inline const KeyEntry* FirstOfKeyWhere(const KeyIndex& index, const char* text,
+                                       std::size_t length, std::uint32_t hash, IsKey is_key) {
   const std::uint32_t tag = hash & ~index.IndexMask;
   for (std::size_t h = hash & index.Mask;; h = (h + 1) & index.Mask) {
     const std::uint32_t slot = index.Table[h];
     if (slot == 0) return nullptr;
     if ((slot & ~index.IndexMask) != tag) continue;
     const KeyEntry& e = index.Entries[(slot & index.IndexMask) - 1];
-    if (e.KeyLength == key.size() && SameText(text.substr(e.Start, e.KeyLength), key)) return &e;
+    if (e.KeyLength == length && is_key(text + e.Start)) return &e;
   }
+}
+
+// The first entry of key (whose hash is hash) in the key index of text, or nullptr.
+inline const KeyEntry* FirstOfKey(const KeyIndex& index, std::string_view text, std::string_view key,
+                           std::uint32_t hash) {
+  return FirstOfKeyWhere(index, text.data(), key.size(), hash, [key](const char* entry_key) {
+    return SameText(std::string_view(entry_key, key.size()), key);
+  });
 }
 
 // FindEntry through the key index of text: the pattern ";" + key + TAB found at or after
@@ -611,6 +656,32 @@ KeyEntries::KeyEntries(IrregularList which, std::string_view key)
     from_index_ = true;
     indexed_ = FirstOfKey(*index, text_, key_, question.Hash);
   }
+}
+
+bool KeyEntries::AskWithWord(IrregularList which, std::string_view word) {
+  const Indexes& x = ActiveIndexes();
+  const auto i = static_cast<std::size_t>(which);
+  const KeyIndex* index = x.Keys[i].get();
+  const std::size_t n = word.size();
+  if (index == nullptr || n - 1 >= kMaxIndexedKey) return false;  // also for n == 0
+  // Given up when the key may not be the word upper-cased. Most words are one piece.
+  std::uint32_t hash;
+  if (n <= 8) {
+    std::uint64_t piece;
+    if (!KeyOfPiece(TailOf(word.data(), n), piece)) return false;
+    hash = HashOfLastPiece(n, piece);
+  } else if (!HashOfLongWord(word, hash)) {
+    return false;
+  }
+  list_ = static_cast<int>(i);
+  text_ = x.Texts[i];
+  from_index_ = true;
+  indexed_ = FirstOfKeyWhere(*index, text_.data(), n, hash, [word](const char* entry_key) {
+    for (std::size_t k = 0; k < word.size(); ++k)
+      if (entry_key[k] != KeyCharOf(word[k])) return false;
+    return true;
+  });
+  return true;
 }
 
 bool KeyEntries::Advance() {

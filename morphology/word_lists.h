@@ -67,7 +67,15 @@ std::size_t FindEntry(std::string_view list, std::string_view key, std::size_t s
 struct KeyEntry;  // an entry of a list's key index
 class KeyEntries {
  public:
+  KeyEntries() = default;  // no entries, until AskWithWord asks for some
   KeyEntries(IrregularList which, std::string_view key);
+
+  // Asks for the entries of WordKey(word) with the word itself, when that needs no key to be
+  // made: once the list's index is built, for a word whose key only upper-cases it (it holds no
+  // blank, apostrophe, hyphen or underscore, nor a TAB, ";" or other byte below ";"). Returns
+  // false, having asked nothing, for any other word: the caller then asks with its key. Most
+  // words that a search inflects are asked this way, by one question.
+  bool AskWithWord(IrregularList which, std::string_view word);
 
   // Moves to the next entry of the key (at the first call, to the first); false when there is
   // none left. (Most keys have no entry in the index: that answer is given here.)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "morphology/word_key.h"
 #include "morphology/word_lists.h"
 #include "test_lists.h"
 
@@ -126,6 +127,50 @@ TEST_F(WordListsIndexTest, SortedListsAnswerAsTheirScan) {
     BuildIndexes();
     ExpectSameAnswers(IrregularList::Noun, words);
   }
+}
+
+// A word asked as it is gets the entries of its key, whatever its case and length (one piece
+// of 8 bytes or several); a word whose key is not itself upper-cased, or a list without its
+// index yet, is left to be asked with the key.
+TEST_F(WordListsIndexTest, WordsAskedAsTheyAreGetTheEntriesOfTheirKeys) {
+  const std::string long_key = "ABCDEFGHIJKLMNOPQ";  // three pieces
+  auto lists = WordLists::FromTexts(
+      {";A\tAS;" + long_key +
+           "\tX;GO\tWENT;GO\tGONE;GOOSE\tGEESE;ZZZZZZZZ\tZ;\xC9T\xC9\tE;\xE9T\xE9\tF;",
+       ";", ";"},
+      "");
+  lists->SortedByKey = true;
+  InstallWordLists(lists);
+  EXPECT_FALSE(KeyEntries().AskWithWord(IrregularList::Noun, "go"));  // no index yet
+  BuildIndexes();
+  const std::vector<std::string> words = {
+      "a",        "A",         "go",        "Go",        "gO",          "goose",
+      "GOOSE",    "geese",     "g",         "goo",       "gooses",      "zzzzzzzz",
+      "zzzzzzz",  "zzzzzzzzz", "\xc9t\xc9", "\xc9T\xc9", "\xe9t\xe9",   "\xe9T\xe9",
+      "go on",    "g-o",       "g'o",       "g_o",       "go\t",        "go;",
+      "",         "4go",       "a\x80",     "[go",       "`go",         "{go",
+      "@go",      "abcdefghijklmnopq",      "abcdefghijklmnopQ",      "abcdefghijklmnop",
+      "abcdefghijklmnopr"};
+  int asked_as_they_are = 0;
+  for (const std::string& w : words) {
+    SCOPED_TRACE("word '" + w + "'");
+    KeyEntries entries;
+    const bool asked = entries.AskWithWord(IrregularList::Noun, w);
+    const std::string key = WordKey(w);
+    if (!asked) {
+      // Only a word that its key does not merely upper-case is left to its key.
+      EXPECT_TRUE(key.size() != w.size() || w.empty() ||
+                  w.find_first_of("0123456789:;\t") != std::string::npos);
+      continue;
+    }
+    ++asked_as_they_are;
+    EXPECT_EQ(key.size(), w.size());
+    std::vector<std::string> found;
+    while (entries.Next())
+      found.push_back(std::to_string(entries.Position()) + ":" + std::string(entries.Value()));
+    EXPECT_EQ(found, EntriesOf(IrregularList::Noun, key));
+  }
+  EXPECT_GE(asked_as_they_are, 20);
 }
 
 TEST_F(WordListsIndexTest, StemsAreFoundAsTailsOfItems) {
