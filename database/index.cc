@@ -63,17 +63,17 @@ constexpr std::array<SenseItem, 256> kSenseItems = [] {
 
 std::string_view CutToKeyLength(std::string_view text) { return text.substr(0, kMaxKeyLength); }
 
-// to = from, as far as anything reads a slot: the offsets past SenseCount are never read, so
-// only the senses the slot holds are copied (a whole slot is about 420 bytes).
-void CopySlot(const PosSenses& from, PosSenses& to) {
+// What an inflection item or a fallback stage puts into a slot: the senses and the headword of
+// the slot from which another word's lookup filled, as a form of kind of that word, which is no
+// other word's form (as from may say). Only the senses the slot holds are copied: the offsets
+// past SenseCount are never read (a whole slot is about 420 bytes).
+void TakeSenses(const PosSenses& from, InflectionKind kind, PosSenses& to) {
   to.SenseCount = from.SenseCount;
-  to.Inflection = from.Inflection;
   to.BaseKey = from.BaseKey;
   if (!from.Empty())
     std::copy_n(from.SenseOffsets.begin(), from.SenseCount, to.SenseOffsets.begin());
-  to.FormOfKey = from.FormOfKey;
-  to.FormOfInflection = from.FormOfInflection;
-  to.FormOfFirstSense = from.FormOfFirstSense;
+  to.Inflection = kind;
+  to.ForgetFormOf();
 }
 
 // Reads the layout trailer at the end of the file, if there is one. Raises FormatError with
@@ -476,6 +476,10 @@ std::uint32_t TIndex::PrefixEntry(int bucket) const {
 TIndex::CachedBucket TIndex::FetchBucket(std::uint32_t start, std::uint32_t length) {
   for (const CachedBucket& cached : bucket_cache_)
     if (cached.Start == start && cached.Length == length) return cached;
+  return ReadBucket(start, length);
+}
+
+TIndex::CachedBucket TIndex::ReadBucket(std::uint32_t start, std::uint32_t length) {
   if (!stream_) throw StreamReadError("The index file " + IndexPath() + " is not open");
   // Filled by the read alone (a bucket may be tens of kilobytes): into the smallest spare room
   // that holds it, or into room made for it, in one allocation, of a size that later buckets
@@ -656,9 +660,7 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
         kind = key.size() >= 2 && key.substr(key.size() - 2) == "ER" ? Comparative : Superlative;
       }
       const std::size_t slot_index = static_cast<std::size_t>(slot - &result.Slots[0]);
-      CopySlot(temporary.Slots[slot_index], *slot);
-      slot->Inflection = kind;
-      slot->ForgetFormOf();
+      TakeSenses(temporary.Slots[slot_index], kind, *slot);
       inflected[slot_index] = true;
       p = nul + 1;
     } else {
@@ -704,9 +706,16 @@ void TIndex::Fallback(std::string_view key, std::string_view working_word, Looku
   // One temporary for this stage and the ones after it, a copy of the result taken once: a
   // candidate's lookup fills only the slots its entry concerns, and the stage reads the one
   // slot it is about. In room kept for it (only the top-level lookup has a fallback).
+  //
+  // Of the copy, only the slots' counts are ever read before a lookup writes the slot: a stage
+  // reads the slot it is about, which was empty in the result, and only when a lookup has
+  // filled it, which sets its count, headword and senses at once (its kind and form-of note
+  // are set anew by TakeSenses); and a lookup reads no more of a slot than it wrote. So only
+  // the counts are copied.
   if (!fallback_result_) fallback_result_ = std::make_unique<LookupResult>();
   LookupResult& temporary = *fallback_result_;
-  for (std::size_t s = 0; s < kPosCount; ++s) CopySlot(result.Slots[s], temporary.Slots[s]);
+  for (std::size_t s = 0; s < kPosCount; ++s)
+    temporary.Slots[s].SenseCount = result.Slots[s].SenseCount;
   // The candidate looked up last into the temporary, when that lookup left no direct text, with
   // its answer and the lookups it made. The stages share candidates (walks: WALK for the verb
   // and then for the noun), and looking the same candidate up again into the temporary, which
@@ -738,9 +747,7 @@ void TIndex::Fallback(std::string_view key, std::string_view working_word, Looku
       }
       bool found_here = looked_up && !temporary.Slots[slot].Empty();
       if (found_here) {
-        CopySlot(temporary.Slots[slot], result.Slots[slot]);
-        result.Slots[slot].Inflection = kind;
-        result.Slots[slot].ForgetFormOf();
+        TakeSenses(temporary.Slots[slot], kind, result.Slots[slot]);
       }
       if (direct_text) {
         // A direct entry answers only when it is of the word class this stage is about.

@@ -168,6 +168,8 @@ class TIndex {
   PairPlaces* PlacesFor(std::uint32_t start, std::string_view bucket, std::string_view pattern);
   // The bucket's bytes from the cache of this search, or read from the file into it.
   CachedBucket FetchBucket(std::uint32_t start, std::uint32_t length);
+  // The bucket read from the file into the cache (FetchBucket, when the cache does not hold it).
+  CachedBucket ReadBucket(std::uint32_t start, std::uint32_t length);
   // The prefix table and the word lists, from the mapped file or read from the stream.
   void LoadMapped(std::unique_ptr<MappedFile> mapped, bool sorted);
   void LoadRead(FileStream& in, bool sorted);

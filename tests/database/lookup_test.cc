@@ -232,6 +232,7 @@ TEST_F(LookupTest, RegularInflectionsThroughTheFallback) {
   db_.AddEntry("TALL", Senses('a', {21}));
   db_.AddEntry("BOX", Senses('n', {31}));
   db_.AddEntry("FOX", fixture::Direct("na small wild dog"));
+  db_.AddEntry("RUN", Senses('v', {41}));
   Open();
   const Outcome walked = Look("walked");
   EXPECT_TRUE(walked.found);
@@ -253,6 +254,11 @@ TEST_F(LookupTest, RegularInflectionsThroughTheFallback) {
   EXPECT_EQ(Offsets(walks.result.Slots[1]), (std::vector<std::uint32_t>{11}));
   EXPECT_EQ(Offsets(walks.result.Slots[0]), (std::vector<std::uint32_t>{12}));
   EXPECT_EQ(walks.result.Slots[0].Inflection, Plural);
+  // The noun stage finds RUN, a verb alone: the fallback's temporary starts each search with
+  // the result's empty noun slot, not with WALK's nouns from the search before.
+  const Outcome runs = Look("runs");
+  EXPECT_EQ(Offsets(runs.result.Slots[1]), (std::vector<std::uint32_t>{41}));
+  EXPECT_TRUE(runs.result.Slots[0].Empty());
   // FOX, the verb stage's last candidate, is a noun's direct entry: dropped there, it answers
   // the noun stage, whose first candidate it is again.
   const Outcome foxes = Look("foxes");
