@@ -124,7 +124,8 @@ struct ValueIndex {
 // The endings of the items of ErEstStems (each text before a ";"): a stem is listed when some
 // item ends with it, that is when it is one of those endings. Each distinct ending of up to
 // kMaxEntryLength bytes is kept once, as its position in the stem text (the low 24 bits) and
-// its length (the high 8), by open addressing on HashOf; 0 marks a free slot. The size of the
+// its length (the high 8), by open addressing on the hash of keys (AskFor); 0 marks a free
+// slot. The size of the
 // table is a power of two, at least twice the number of endings.
 struct StemIndex {
   std::vector<std::uint32_t> Table;
@@ -484,7 +485,7 @@ const StemIndex* StemsOf() {
   index->Table.assign(size, 0);
   index->Mask = size - 1;
   for (const std::uint32_t e : endings) {
-    std::size_t h = HashOf(ending_of(e)) & index->Mask;
+    std::size_t h = AskFor(ending_of(e)).Hash & index->Mask;
     while (index->Table[h] != 0) h = (h + 1) & index->Mask;
     index->Table[h] = e;
   }
@@ -766,7 +767,7 @@ bool HasErEstStem(std::string_view stem) {
   if (stem.find(';') == std::string_view::npos && stem.size() <= kMaxEntryLength) {
     if (const StemIndex* index = StemsOf()) {
       const std::string_view text = InstalledStems();
-      for (std::size_t h = HashOf(stem) & index->Mask; index->Table[h] != 0;
+      for (std::size_t h = AskFor(stem).Hash & index->Mask; index->Table[h] != 0;
            h = (h + 1) & index->Mask) {
         const std::uint32_t e = index->Table[h];
         if (SameText(text.substr(e & 0xFFFFFF, e >> 24), stem)) return true;
