@@ -331,10 +331,10 @@ bool HasErEstStemOf(std::string_view adjective, const Edit& er, std::size_t cut)
     long_stem.resize(length);
     stem = long_stem.data();
   }
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = i < kept ? adjective[i] : er.Tail[i - kept];
-    stem[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
+  // The characters the form keeps of the adjective, then those of the tail that the cut leaves.
+  const std::size_t from_adjective = std::min(kept, length);
+  for (std::size_t i = 0; i < from_adjective; ++i) stem[i] = KeyCharOf(adjective[i]);
+  for (std::size_t i = from_adjective; i < length; ++i) stem[i] = KeyCharOf(er.Tail[i - kept]);
   return HasErEstStem(std::string_view(stem, length));
 }
 
