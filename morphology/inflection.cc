@@ -200,8 +200,8 @@ void CarryCaseOf(std::string_view word, std::string& out, std::size_t at) {
 void PutListed(std::string& out, std::string_view word, std::string_view value,
                bool keep_case) {
   const std::size_t at = out.size();
-  out += value;
-  for (std::size_t i = at; i < out.size(); ++i) out[i] = AsciiLower(out[i]);
+  out.resize(at + value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) out[at + i] = AsciiLower(value[i]);
   bool word_has_separator = false, word_has_upper = false;
   for (const char c : word) {
     word_has_separator |= IsSeparator(c);
