@@ -18,6 +18,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 struct SearchCase {
   const char* word;
@@ -220,7 +221,9 @@ TEST_F(WindowTest, ASearchOffersItsTabsAlsoWhenTheSearchBeforeHadTheSame) {
   TDictBox& box = NewWindow();
   ASSERT_TRUE(Search(box, "cat"));
   const std::vector<std::string> tabs = Tabs(*box.ViewTabs);
+  const std::vector<std::string> synonyms = box.AllSynonyms.Items();
   ASSERT_THAT(tabs, Contains("&Synonyms"));
+  ASSERT_THAT(synonyms, Not(IsEmpty()));
   for (const char* word : {"cat", "ing", "cat", "dog", "cat"}) {
     SCOPED_TRACE(word);
     ASSERT_TRUE(Search(box, word));
@@ -228,11 +231,32 @@ TEST_F(WindowTest, ASearchOffersItsTabsAlsoWhenTheSearchBeforeHadTheSame) {
       EXPECT_EQ(Tabs(*box.ViewTabs), tabs);
       EXPECT_EQ(SelectedTab(*box.ViewTabs), "&Synonyms");
       EXPECT_EQ(box.SearchTabs(), tabs);
+      EXPECT_EQ(box.AllSynonyms.Items(), synonyms);
     } else {
       EXPECT_THAT(Tabs(*box.ViewTabs), IsEmpty());
       EXPECT_EQ(box.ViewTabs->TabIndex(), -1);
     }
+    if (std::string(word) == "ing") {
+      // A refused word keeps nothing that the search before offered.
+      EXPECT_THAT(box.SearchTabs(), IsEmpty());
+      EXPECT_THAT(box.AllSynonyms.Items(), IsEmpty());
+    }
   }
+}
+
+// Roots only with too short a word empties the window but leaves the search's synonyms, which
+// are views of the senses' words: they still read as the search left them.
+TEST_F(WindowTest, RootsOnlyWithAShortWordLeavesTheSynonymsOfTheSearch) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "cat"));
+  const std::vector<std::string> synonyms = box.AllSynonyms.Items();
+  ASSERT_THAT(synonyms, Not(IsEmpty()));
+  box.KeyWord->SetText("c");
+  ASSERT_TRUE(ui::headless::ChooseMenuItem(*box.RootsOnlyMenu));
+  EXPECT_THAT(Items(*box.Synonyms), IsEmpty());
+  EXPECT_TRUE(box.Senses.empty());
+  EXPECT_EQ(box.AllSynonyms.Items(), synonyms);
+  ASSERT_TRUE(ui::headless::ChooseMenuItem(*box.RootsOnlyMenu));
 }
 
 TEST_F(WindowTest, EverySearchExtendsTheHistoryAndSpellingsShareAKey) {
