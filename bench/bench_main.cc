@@ -9,6 +9,10 @@
 //   Floor/GROUP       the file system calls of each search of the group alone (the same
 //                     opens, locks, reads and closes, on the same bytes), recorded from the
 //                     searches and replayed: what a search cannot do without
+//   Split/GROUP       the searches of Search/GROUP with the time inside their file system calls
+//                     clocked: in_calls_us and outside_us a search
+//   Memory/GROUP      the searches of Search/GROUP with their file system calls answered from
+//                     copies of the files in memory: a search's own work without the system
 //   Piece/...         LookupWord, ReadItem, ExpandText, CompressKey, InflectWordList and the
 //                     relation lists (ShowRelation) of a word with many senses
 //   Senses/...        single words with 1 to about 64 senses, for the cost per sense
@@ -25,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -138,38 +143,116 @@ void SetPerItem(benchmark::State& state, std::size_t items) {
 
 // ---- Full searches ----------------------------------------------------------------------
 
-void TavimorGroup(benchmark::State& state, const SampleGroup* group) {
-  // Once outside the timing: how much the searches find and read.
-  std::size_t found = 0, senses = 0;
-  std::uint64_t file_reads = 0;
-  {
-    auto box = NewWindow();
-    for (const std::string& w : group->Words) {
-      const std::uint64_t before = FileStream::FileReadsMade();
-      Search(*box, w);
-      file_reads += FileStream::FileReadsMade() - before;
-      found += Found(*box);
-      senses += SensesRead(*box);
-    }
+// How much the searches of a group find and read, and what they show.
+struct GroupOutcome {
+  std::size_t Found = 0, Senses = 0;
+  std::uint64_t FileReads = 0;
+  std::vector<std::string> Definitions;  // the definition box after each search, when asked for
+  bool operator==(const GroupOutcome&) const = default;
+};
+
+// The searches' own figures alone unless with_definitions: the pass runs where callgrind
+// counts a search's instructions (--toggle-collect on TavimorGroup), and copies of the texts
+// would be counted with them.
+GroupOutcome OutcomeOf(const SampleGroup& group, bool with_definitions) {
+  GroupOutcome outcome;
+  auto box = NewWindow();
+  for (const std::string& w : group.Words) {
+    const std::uint64_t before = FileStream::FileReadsMade();
+    Search(*box, w);
+    outcome.FileReads += FileStream::FileReadsMade() - before;
+    outcome.Found += Found(*box);
+    outcome.Senses += SensesRead(*box);
+    if (with_definitions) outcome.Definitions.push_back(box->DefBox->Text());
   }
+  return outcome;
+}
+
+// The searches of a group, pass after pass; calls around_pass(true) before every pass and
+// around_pass(false) after it, within the timing.
+template <typename AroundPass>
+void SearchPasses(benchmark::State& state, const SampleGroup& group, AroundPass around_pass) {
   std::unique_ptr<TDictBox> box = NewWindow();
   for (auto _ : state) {
-    for (const std::string& w : group->Words) {
+    around_pass(true);
+    for (const std::string& w : group.Words) {
       Search(*box, w);
       benchmark::DoNotOptimize(box->Senses.size());
     }
+    around_pass(false);
     // A new window for every pass, outside the timing, so that the search history does not
     // grow without end over the run.
     state.PauseTiming();
     box = NewWindow();
     state.ResumeTiming();
   }
+}
+
+void SetOutcome(benchmark::State& state, const SampleGroup& group, const GroupOutcome& outcome) {
+  const double words = static_cast<double>(std::max<std::size_t>(1, group.Words.size()));
+  state.counters["found"] = static_cast<double>(outcome.Found);
+  state.counters["senses"] = static_cast<double>(outcome.Senses) / words;
+  state.counters["file_reads"] = static_cast<double>(outcome.FileReads) / words;
+}
+
+void TavimorGroup(benchmark::State& state, const SampleGroup* group) {
+  // Once outside the timing: how much the searches find and read.
+  const GroupOutcome outcome = OutcomeOf(*group, false);
+  SearchPasses(state, *group, [](bool) {});
   SetPerItem(state, group->Words.size());
-  state.counters["found"] = static_cast<double>(found);
-  state.counters["senses"] =
-      static_cast<double>(senses) / std::max<std::size_t>(1, group->Words.size());
-  state.counters["file_reads"] =
-      static_cast<double>(file_reads) / std::max<std::size_t>(1, group->Words.size());
+  SetOutcome(state, *group, outcome);
+}
+
+// The searches of Search/GROUP with the time inside their file system calls clocked. Set
+// against Floor/GROUP (which also holds its own loop, about 0.2 us a search here), in_calls_us
+// tells what the same calls cost amid a search; set against Memory/GROUP, outside_us tells what
+// the calls cost the search's own work (the caches and predictors the system leaves to it).
+// Each call's clock costs a little both inside and outside it.
+void SplitGroup(benchmark::State& state, const SampleGroup* group) {
+  std::uint64_t in_calls = 0, all = 0;  // ClockTicks
+  std::chrono::steady_clock::duration all_time{};
+  std::uint64_t start = 0;
+  std::chrono::steady_clock::time_point start_time;
+  SearchPasses(state, *group, [&](bool before) {
+    if (before) {
+      ClockFileCalls(true);
+      start_time = std::chrono::steady_clock::now();
+      start = ClockTicks();
+      return;
+    }
+    all += ClockTicks() - start;
+    all_time += std::chrono::steady_clock::now() - start_time;
+    ClockFileCalls(false);
+    in_calls += FileCallTicks();
+  });
+  const double searches =
+      static_cast<double>(state.iterations()) * static_cast<double>(group->Words.size());
+  const double us_per_tick =
+      all == 0 ? 0
+               : std::chrono::duration<double, std::micro>(all_time).count() /
+                     static_cast<double>(all);
+  SetPerItem(state, group->Words.size());
+  state.counters["in_calls_us"] = static_cast<double>(in_calls) * us_per_tick / searches;
+  state.counters["outside_us"] = static_cast<double>(all - in_calls) * us_per_tick / searches;
+}
+
+// The searches of Search/GROUP with their file system calls answered from memory: the
+// search's own work alone, on the same bytes read into the same buffers (and the copies of
+// them that the system would have made). Runs only if the searches then read, find and show
+// exactly what they do with the real calls.
+void MemoryGroup(benchmark::State& state, const SampleGroup* group) {
+  const GroupOutcome real = OutcomeOf(*group, true);
+  AnswerFileCallsFromMemory(true);
+  const GroupOutcome from_memory = OutcomeOf(*group, true);
+  if (from_memory != real) {
+    AnswerFileCallsFromMemory(false);
+    state.SkipWithError("the searches differ with their file system calls answered from memory");
+    return;
+  }
+  SearchPasses(state, *group, [](bool) {});
+  AnswerFileCallsFromMemory(false);
+  SetPerItem(state, group->Words.size());
+  SetOutcome(state, *group, from_memory);
 }
 
 void WordNetGroup(benchmark::State& state, const SampleGroup* group) {
@@ -874,6 +957,14 @@ int Main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
       benchmark::RegisterBenchmark(("Floor/" + g.Name).c_str(), FloorGroup, &g)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+    for (const SampleGroup& g : env.Groups) {
+      benchmark::RegisterBenchmark(("Split/" + g.Name).c_str(), SplitGroup, &g)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(("Memory/" + g.Name).c_str(), MemoryGroup, &g)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }

@@ -8,7 +8,7 @@ build=${TAVIMOR_BUILD_DIR:-build}
 scripts/install-deps.sh bench
 cmake --build "$build" --target tavimor_bench tavimor-peak-rss tavimor-bench-sample tavimor >/dev/null
 "$build/bench/tavimor_bench" --sample_limit=5 --benchmark_min_time=0.0001 \
-  --benchmark_filter='^(Search|WordNet|Piece|Startup)'
+  --benchmark_filter='^(Search|WordNet|Floor|Split|Memory|Piece|Startup)'
 # The helper that measures peak memory runs a program and reports a size.
 rss=$("$build/bench/tavimor-peak-rss" "$build/cli/tavimor" --db "$build/testdb" walked || true)
 case "$rss" in
