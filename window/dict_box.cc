@@ -434,16 +434,15 @@ std::string TDictBox::FormOfWord(const PosSenses& slot, int p, TDictData& reader
   return Cut(AsciiLower(slot.FormOfKey), kMaxShortString);
 }
 
-bool TDictBox::ChooseSenseText(const TDatItem& sense, TDictData& reader, int p,
-                               std::string& own_text, std::string_view& sense_text) {
+bool TDictBox::ChooseOwnSenseText(const TDatItem& sense, TDictData& reader, int p,
+                                  std::string& own_text, std::string_view& sense_text) {
   if (!sense.Gloss.empty()) {
+    // A numbered gloss: a word of the hypernym before it, when there is one.
     sense_text = sense.Gloss;
-    if (sense.Gloss[0] >= '1' && sense.Gloss[0] <= '9') {
-      const std::string h = HypernymWord(sense, reader, p);
-      if (!h.empty()) {
-        own_text = h + ", " + sense.Gloss;
-        sense_text = own_text;
-      }
+    const std::string h = HypernymWord(sense, reader, p);
+    if (!h.empty()) {
+      own_text = h + ", " + sense.Gloss;
+      sense_text = own_text;
     }
     return true;
   }

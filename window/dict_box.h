@@ -245,7 +245,20 @@ class TDictBox {
   // The text of the sense's line, in sense_text (which may point into own_text); false when the
   // sense writes no line.
   bool ChooseSenseText(const TDatItem& sense, TDictData& reader, int p, std::string& own_text,
-                       std::string_view& sense_text);
+                       std::string_view& sense_text) {
+    // Most senses show their gloss as it is, which is decided here, in the loop of a block's
+    // senses; a gloss that begins with a digit and the senses without one need a text of
+    // their own.
+    const std::string& gloss = sense.Gloss;
+    if (!gloss.empty() && !(gloss[0] >= '1' && gloss[0] <= '9')) {
+      sense_text = gloss;
+      return true;
+    }
+    return ChooseOwnSenseText(sense, reader, p, own_text, sense_text);
+  }
+  // The same for a sense whose gloss begins with a digit or that has none.
+  bool ChooseOwnSenseText(const TDatItem& sense, TDictData& reader, int p, std::string& own_text,
+                          std::string_view& sense_text);
   // The synonym list, the relations that occur, the Words menu and the tabs.
   void OfferSearchResults();
   void ShowDefinitionText(const DefinitionText& text);
