@@ -1,7 +1,6 @@
 #include "window/definition_text.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace tavimor {
 
@@ -9,9 +8,6 @@ namespace {
 
 // Room that a search's text takes first: enough for most searches' texts.
 constexpr std::size_t kFirstRoom = 4096;
-// The most that a sense line's head " 12. " takes: a blank, the digits of any int with its
-// sign, a full stop and a blank.
-constexpr std::size_t kMostHead = 1 + 11 + 2;
 
 }  // namespace
 
@@ -23,29 +19,6 @@ void DefinitionText::Grow(std::size_t more) {
   if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
   data_ = std::move(data);
   capacity_ = capacity;
-}
-
-void DefinitionText::AppendSenseLine(int n, std::string_view sense_text) {
-  // The whole line is written where it goes, in room taken once; a number below 100 needs no
-  // conversion.
-  char* const start = Room(kMostHead + sense_text.size() + 2);
-  char* at = start;
-  *at++ = ' ';
-  if (n >= 0 && n < 10) {
-    *at++ = static_cast<char>('0' + n);
-  } else if (n >= 10 && n < 100) {
-    *at++ = static_cast<char>('0' + n / 10);
-    *at++ = static_cast<char>('0' + n % 10);
-  } else {
-    at = std::to_chars(at, start + kMostHead - 2, n).ptr;
-  }
-  *at++ = '.';
-  *at++ = ' ';
-  if (!sense_text.empty()) std::memcpy(at, sense_text.data(), sense_text.size());
-  at += sense_text.size();
-  *at++ = '\r';
-  *at++ = '\n';
-  size_ += static_cast<std::size_t>(at - start);
 }
 
 void DefinitionText::CopyWithoutLastLineEnd(std::string& into) const {

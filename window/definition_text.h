@@ -7,6 +7,7 @@
 // appends a few pieces for each of its senses, and the string is filled once, by one copy.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -35,13 +36,38 @@ class DefinitionText {
     size_ += 2;
   }
   // A numbered sense line: " 12. " and the text, then the end of the line.
-  void AppendSenseLine(int n, std::string_view sense_text);
+  void AppendSenseLine(int n, std::string_view sense_text) {
+    // The whole line is written where it goes, in room taken once; a number below 100 needs
+    // no conversion.
+    char* const start = Room(kMostHead + sense_text.size() + 2);
+    char* at = start;
+    *at++ = ' ';
+    if (n >= 0 && n < 10) {
+      *at++ = static_cast<char>('0' + n);
+    } else if (n >= 10 && n < 100) {
+      *at++ = static_cast<char>('0' + n / 10);
+      *at++ = static_cast<char>('0' + n % 10);
+    } else {
+      at = std::to_chars(at, start + kMostHead - 2, n).ptr;
+    }
+    *at++ = '.';
+    *at++ = ' ';
+    if (!sense_text.empty()) std::memcpy(at, sense_text.data(), sense_text.size());
+    at += sense_text.size();
+    *at++ = '\r';
+    *at++ = '\n';
+    size_ += static_cast<std::size_t>(at - start);
+  }
 
   // The text into the string, without the end of its last line (the box shows no empty line
   // after the text).
   void CopyWithoutLastLineEnd(std::string& into) const;
 
  private:
+  // The most that a sense line's head " 12. " takes: a blank, the digits of any int with its
+  // sign, a full stop and a blank.
+  static constexpr std::size_t kMostHead = 1 + 11 + 2;
+
   // Room for more bytes at the end of the text.
   char* Room(std::size_t more) {
     if (capacity_ - size_ < more) Grow(more);
