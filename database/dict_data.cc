@@ -1,6 +1,8 @@
 #include "database/dict_data.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -58,7 +60,32 @@ inline TDictData::RecordParts TDictData::FindParts(std::string_view bytes) {
   return parts;
 }
 
+namespace {
+
+// The room of a reader's held stretches. A search makes a reader of its own, and the room of the
+// reader before it is kept for it, as one spare: a process allocates about 16 KB once, not once
+// a search. Nothing in the room is looked at before a read of the reader's own fills it.
+constexpr std::size_t kStretchesRoom =
+    TDictData::kWindowsHeld * TDictData::kWindowSize + byte_scan::kAlignment;  // slack after
+std::atomic<char*> g_spare_room{nullptr};
+
+char* TakeRoom() {
+  char* room = g_spare_room.exchange(nullptr);
+  return room != nullptr ? room : new char[kStretchesRoom + byte_scan::kAlignment - 1];
+}
+void GiveBackRoom(char* room) { delete[] g_spare_room.exchange(room); }
+char* AlignedIn(char* room) {
+  const auto at = reinterpret_cast<std::uintptr_t>(room);
+  return room + ((byte_scan::kAlignment - at % byte_scan::kAlignment) % byte_scan::kAlignment);
+}
+
+}  // namespace
+
 TDictData::TDictData(const std::string& path) : TDictData(FileStream::OpenRead(path)) {}
+
+TDictData::~TDictData() {
+  if (room_ != nullptr) GiveBackRoom(room_);
+}
 
 TDictData::TDictData(std::unique_ptr<FileStream> stream) : stream_(std::move(stream)) {
   if (!stream_) throw StreamReadError("No stream on the data file");
@@ -76,7 +103,7 @@ inline bool TDictData::HeldBytes(std::size_t i, std::uint64_t position, std::siz
                                  std::string_view& bytes, RecordParts& parts) const {
   const Window& w = windows_[i];
   const auto held = static_cast<std::size_t>(w.Start + w.Size - position);
-  bytes = std::string_view(window_bytes_->Bytes[i] + (position - w.Start), std::min(held, room));
+  bytes = std::string_view(Stretch(i) + (position - w.Start), std::min(held, room));
   parts = FindParts(bytes);
   // A stretch that ends before the record's room serves only where the record ends in it.
   return room <= held || parts.CutIn == RecordParts::kWhole;
@@ -116,11 +143,13 @@ std::string_view TDictData::OtherRecordBytes(std::uint64_t position, std::size_t
     last_window_ = i;
     return bytes;
   }
-  if (!window_bytes_)
-    window_bytes_ = std::make_unique_for_overwrite<Stretches>();
+  if (room_ == nullptr) {
+    room_ = TakeRoom();
+    stretches_ = AlignedIn(room_);
+  }
   last_window_ = next_window_;
   Window& w = windows_[next_window_];
-  char* at = window_bytes_->Bytes[next_window_];
+  char* at = Stretch(next_window_);
   next_window_ = (next_window_ + 1) % kWindowsHeld;
   w.Size = 0;  // until the read succeeds
   read_size = std::clamp<std::size_t>(read_size, 1, kWindowSize);

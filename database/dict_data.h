@@ -108,7 +108,7 @@ class TDictData {
   // Opens the data file exclusively; raises FileOpenError.
   explicit TDictData(const std::string& path);
   explicit TDictData(std::unique_ptr<FileStream> stream);  // tests
-  virtual ~TDictData() = default;
+  virtual ~TDictData();
 
   // The record at an absolute position (section start + SenseOffset). Raises FormatError for a
   // position at or past the end, a record without its closing 0xFF, or texts that expand past
@@ -214,13 +214,12 @@ class TDictData {
   std::array<Window, kWindowsHeld> windows_{};
   std::size_t next_window_ = 0;           // the one a new read replaces
   std::size_t last_window_ = 0;           // the one that held the record read last
-  // The bytes of the held stretches, made on the first read; aligned, and with room after them,
-  // as the scans of a record's parts read them (byte_scan.h).
-  struct alignas(byte_scan::kAlignment) Stretches {
-    char Bytes[kWindowsHeld][kWindowSize];
-    char Slack[byte_scan::kAlignment];
-  };
-  std::unique_ptr<Stretches> window_bytes_;
+  // The bytes of the held stretches, kWindowSize from Stretch(i) on for each, in room taken on
+  // the first read and given back when the reader goes (dict_data.cc); aligned, and with room
+  // after them, as the scans of a record's parts read them (byte_scan.h).
+  char* Stretch(std::size_t i) const { return stretches_ + i * kWindowSize; }
+  char* room_ = nullptr;
+  char* stretches_ = nullptr;
 };
 
 // Code of the first of RelationCaptions[0..11] equal to caption; -1 when none is.

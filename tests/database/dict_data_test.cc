@@ -160,6 +160,21 @@ TEST(ReadItemTest, RecordsNearEachOtherShareAFileRead) {
   EXPECT_EQ(spread.FileReads(), TDictData::kWindowsHeld + 2);
 }
 
+TEST(ReadItemTest, AReaderAfterAnotherReadsItsOwnFile) {
+  // The room a reader held its stretches in serves the next reader, which finds nothing of the
+  // other file there: the same position in another file gives that file's record, read anew.
+  const std::string first = fixture::EncodeRecord({{"first"}, {}, "of the first file"});
+  const std::string second = fixture::EncodeRecord({{"second"}, {}, "of the second file"});
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string* record : {&first, &second}) {
+      TDictData data(FileStream::FromBytes("zz" + *record));
+      const auto item = data.ReadItem(2);
+      EXPECT_EQ(item->Gloss, record == &first ? "of the first file" : "of the second file");
+      EXPECT_EQ(data.FileReads(), 1u);
+    }
+  }
+}
+
 TEST(ReadItemTest, RefusesDamagedRecords) {
   const std::string something(160, '\x96');  // 160 x "something " = 1600 characters
   struct Case {
