@@ -293,9 +293,10 @@ namespace {
 template <typename Text>
 int IndexIn(const std::vector<Text>& items, bool sorted, std::string_view s) {
   if (sorted) {
-    auto it = std::lower_bound(items.begin(), items.end(), s, [](const Text& a, std::string_view b) {
-      return StringList::Compare(a, b) < 0;
-    });
+    auto it = std::lower_bound(items.begin(), items.end(), s,
+                               [](const Text& a, std::string_view b) {
+                                 return StringList::Compare(a, b) < 0;
+                               });
     if (it != items.end() && StringList::Compare(*it, s) == 0)
       return static_cast<int>(it - items.begin());
     return -1;

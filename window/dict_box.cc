@@ -362,6 +362,20 @@ void TDictBox::WriteSenseBlocks(std::unique_ptr<TDictData>& reader, DefinitionTe
   AllSynonyms.AssignViews(sense_words_);
 }
 
+// Inline in the loop of a block's senses: most senses only lose the searched word.
+inline void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense,
+                                       std::string_view form_of, DefinitionText& text) {
+  const std::string_view key = Lookup.Slots[static_cast<std::size_t>(p)].BaseKey;
+  std::vector<std::string>& words = sense.Words;
+  std::size_t k = 0;
+  while (k < words.size() && !HasKey(words[k], key)) ++k;
+  if (first_sense || HeadWord.empty()) WriteHeaderOfBlock(sense, k, p, first_sense, form_of, text);
+  if (k == words.size()) return;
+  // Word numbers of links are one byte; a word beyond them has no links of its own.
+  sense.KeyWordNumber = k + 1 <= 255 ? static_cast<std::uint8_t>(k + 1) : 0;
+  words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
+}
+
 void TDictBox::WriteSenseBlock(int p, TDictData& reader, DefinitionText& text) {
   const PosSenses& slot = Lookup.Slots[static_cast<std::size_t>(p)];
   if (!text.Empty()) text.EndLine();
@@ -399,26 +413,18 @@ void TDictBox::RecycleSenses() {
   Senses.clear();
 }
 
-void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense,
-                                std::string_view form_of, DefinitionText& text) {
-  const PosSenses& slot = Lookup.Slots[static_cast<std::size_t>(p)];
+void TDictBox::WriteHeaderOfBlock(const TDatItem& sense, std::size_t k, int p, bool first_sense,
+                                  std::string_view form_of, DefinitionText& text) {
   auto write_header = [&] {
     AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord, form_of);
     HeaderFormOf[static_cast<std::size_t>(p)] = form_of;
   };
-  for (std::size_t k = 0; k < sense.Words.size(); ++k) {
-    if (!HasKey(sense.Words[k], slot.BaseKey)) continue;
-    if (first_sense) {
-      HeadWord.assign(sense.Words[k], 0, kMaxShortString);
-      write_header();
-    }
-    // Word numbers of links are one byte; a word beyond them has no links of its own.
-    sense.KeyWordNumber = k + 1 <= 255 ? static_cast<std::uint8_t>(k + 1) : 0;
-    sense.Words.erase(sense.Words.begin() + static_cast<std::ptrdiff_t>(k));
-    break;
+  if (first_sense && k < sense.Words.size()) {
+    HeadWord.assign(sense.Words[k], 0, kMaxShortString);
+    write_header();
   }
   if (HeadWord.empty()) {
-    HeadWord = Cut(AsciiLower(slot.BaseKey), kMaxShortString);
+    HeadWord = Cut(AsciiLower(Lookup.Slots[static_cast<std::size_t>(p)].BaseKey), kMaxShortString);
     write_header();
   }
 }
@@ -1053,7 +1059,9 @@ void TDictBox::ShowCurrentViewOrSynonyms(const ViewOffer& offer) {
 }
 
 void TDictBox::PutList(const std::vector<std::string>& items) { Synonyms->SetItems(items); }
-void TDictBox::PutList(const std::vector<std::string_view>& items) { Synonyms->SetItemViews(items); }
+void TDictBox::PutList(const std::vector<std::string_view>& items) {
+  Synonyms->SetItemViews(items);
+}
 
 void TDictBox::SelectTabCaption(std::string_view caption) {
   const std::vector<std::string> tabs = ViewTabs->Tabs();

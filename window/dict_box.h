@@ -240,6 +240,10 @@ class TDictBox {
   // is also a form of.
   void TakeSearchedWord(TDatItem& sense, int p, bool first_sense, std::string_view form_of,
                         DefinitionText& text);
+  // The block's header line with its first sense, where k is the searched word's place among
+  // the sense's words (their count when it is none of them), or when no sense gave one yet.
+  void WriteHeaderOfBlock(const TDatItem& sense, std::size_t k, int p, bool first_sense,
+                          std::string_view form_of, DefinitionText& text);
   // The word whose senses the slot's own senses replaced, as its first sense spells it.
   std::string FormOfWord(const PosSenses& slot, int p, TDictData& reader);
   // The text of the sense's line, in sense_text (which may point into own_text); false when the

@@ -178,7 +178,8 @@ TEST(StringListTest, AssignReplacesAndMaySelfAssign) {
 // and its views follow every change of a list of strings.
 TEST(StringListTest, ViewsReadAsTheirStringsThroughChanges) {
   using Views = std::vector<std::string_view>;
-  const Items texts = {"stroll", "Amble", "walk", "amble", "a spelling longer than the small-string room"};
+  const Items texts = {"stroll", "Amble", "walk", "amble",
+                       "a spelling longer than the small-string room"};
   for (bool sorted : {false, true}) {
     SCOPED_TRACE(sorted ? "sorted" : "plain");
     StringList expected(sorted);

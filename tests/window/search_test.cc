@@ -8,6 +8,7 @@
 #include "database/dict_data.h"
 #include "database/file_stream.h"
 #include "library/state.h"
+#include "tests/support/fixture_db.h"
 #include "tests/window/window_env.h"
 #include "ui/errors.h"
 
@@ -257,6 +258,29 @@ TEST_F(WindowTest, RootsOnlyWithAShortWordLeavesTheSynonymsOfTheSearch) {
   EXPECT_TRUE(box.Senses.empty());
   EXPECT_EQ(box.AllSynonyms.Items(), synonyms);
   ASSERT_TRUE(ui::headless::ChooseMenuItem(*box.RootsOnlyMenu));
+}
+
+// A block's header line stands at its top when its first sense holds the searched word, which
+// it names as that sense spells it, and for the first block in any case, naming the key then;
+// a sense that lacks the word keeps all its words.
+TEST_F(WindowTest, HeaderLinesFollowTheFirstSenseOfEachBlock) {
+  fixture::FixtureDb db;
+  const auto noun = db.AddRecord(0, {{"puss", "pussy"}, {}, "a cat"});
+  const auto verb = db.AddRecord(1, {{"Moggy", "purr"}, {}, "to purr"});
+  const auto verb2 = db.AddRecord(1, {{"mew"}, {}, "to mew"});
+  const auto adjective = db.AddRecord(2, {{"feline"}, {}, "catlike"});
+  db.AddEntry("MOGGY", fixture::Senses('n', {noun}) + fixture::Senses('v', {verb, verb2}) +
+                           fixture::Senses('a', {adjective}));
+  fixture::TempDir dir;
+  db.WriteTo(dir.Path());
+  UseDatabase(dir.Path());
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "moggy"));
+  EXPECT_EQ(box.DefBox->Text(), Join({"Noun: moggy", " 1. a cat", "", "Verb: Moggy", " 1. to purr",
+                                      " 2. to mew", "", " 1. catlike"}));
+  EXPECT_EQ(box.HeadWord, "Moggy");
+  EXPECT_EQ(Items(*box.Synonyms),
+            (std::vector<std::string>{"feline", "mew", "purr", "puss", "pussy"}));
 }
 
 TEST_F(WindowTest, EverySearchExtendsTheHistoryAndSpellingsShareAKey) {
