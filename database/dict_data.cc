@@ -92,13 +92,6 @@ TDictData::TDictData(std::unique_ptr<FileStream> stream) : stream_(std::move(str
   file_size_ = static_cast<std::int64_t>(stream_->Size());
 }
 
-bool TDictData::MapWhole() {
-  // The mapping has the size the file had when it was opened, which every position is checked
-  // against.
-  if (!mapping_) mapping_ = stream_->MapForReading();
-  return mapping_ != nullptr;
-}
-
 inline bool TDictData::HeldBytes(std::size_t i, std::uint64_t position, std::size_t room,
                                  std::string_view& bytes, RecordParts& parts) const {
   const Window& w = windows_[i];
@@ -116,11 +109,6 @@ inline std::string_view TDictData::RecordBytes(std::uint64_t position, std::size
   // The bytes after the record's room are never looked at: they belong to other records.
   const auto room =
       static_cast<std::size_t>(std::min<std::uint64_t>(kMaxRecordSize, size - position));
-  if (mapping_) {
-    const std::string_view bytes(mapping_->Data() + position, room);
-    parts = FindParts(bytes);
-    return bytes;
-  }
   // The stretch that held the record before first: the records a search reads one after the
   // other (the senses of a word) lie together.
   std::string_view bytes;

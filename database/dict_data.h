@@ -132,15 +132,6 @@ class TDictData {
   void AppendWords(std::uint64_t position, std::string& text,
                    std::size_t read_size = kWindowSize);
 
-  // From now on, while this reader lives, records come straight from a mapping of the whole
-  // file for reading, each without a read of its own, where the stream can be mapped; false
-  // (records are read as before) where it cannot. For readers of many records that lie all over
-  // the file (a relation list): a read costs more than the first look at a page of a mapping,
-  // but a mapping costs more than a few reads. Records are checked and refused as before, and
-  // nothing past the end of the file as it was opened is looked at.
-  bool MapWhole();
-  bool Mapped() const { return mapping_ != nullptr; }
-
   std::int64_t FileSize() const { return file_size_; }
   // Number of records read since construction (tests and benchmarks).
   std::uint64_t RecordReads() const { return record_reads_; }
@@ -209,8 +200,6 @@ class TDictData {
   std::uint64_t record_reads_ = 0;
   std::uint64_t file_reads_ = 0;
   std::unique_ptr<FileStream> stream_;
-  // After stream_, so that the mapping is dropped while the file is still open and locked.
-  std::unique_ptr<MappedFile> mapping_;
   std::array<Window, kWindowsHeld> windows_{};
   std::size_t next_window_ = 0;           // the one a new read replaces
   std::size_t last_window_ = 0;           // the one that held the record read last

@@ -178,11 +178,10 @@ class PosixFileStream final : public FileStream {
     }
   }
 
-  // Private and writable for this process alone (the index's tables), or shared and read-only.
+  // Private and writable for this process alone: the index's tables.
   std::unique_ptr<MappedFile> Map() override {
     return MapWith(PROT_READ | PROT_WRITE, MAP_PRIVATE);
   }
-  std::unique_ptr<MappedFile> MapForReading() override { return MapWith(PROT_READ, MAP_SHARED); }
 
  private:
   PosixFileStream(int fd, std::string_view path, FileIdentity identity)

@@ -66,12 +66,6 @@ class FileStream {
   // (the caller then reads). Bytes that are mapped come into memory only when they are first
   // read, straight from the system's cache of the file, without being copied.
   virtual std::unique_ptr<MappedFile> Map() { return nullptr; }
-  // The whole file mapped for reading alone, straight onto the system's cache of it, or none
-  // where the stream or the platform cannot map it (the caller then reads): for a reader that
-  // takes bytes from all over the file while the stream is open, which drops the mapping before
-  // it closes the stream. Nothing is set aside for changes; writing to the bytes is a fault of
-  // the program.
-  virtual std::unique_ptr<MappedFile> MapForReading() { return nullptr; }
 };
 
 // The separator between a directory and a file name on this platform.

@@ -197,39 +197,30 @@ TEST(ReadItemTest, RefusesDamagedRecords) {
        0, "links"},
       {"words past 1600 characters", something + "\x96" + "\0\0g\xFF"s, 0, "1600"},
       {"definition past 1600 characters", "a\0\0"s + something + "x\xFF", 0, "1600"},
-      // Where the file ends with a whole page, a look past its end would find no page there.
+      // The end of a file of one whole page cuts the definition off before its 0xFF.
       {"no closing 0xFF before the end of a file of one page",
        std::string(4076, 'z') + "a\0\0"s + std::string(17, 'b'), 4076, "end of its definition"},
   };
-  // The readings of the words alone refuse the same records, and add nothing to the text; and
-  // records taken from a mapping of the file are refused as records read from it.
+  // The readings of the words alone refuse the same records, and add nothing to the text.
   enum class Reading { Item, Words, AppendedWords };
-  fixture::TempDir dir;
-  for (const bool mapped : {false, true}) {
-    for (const Reading reading : {Reading::Item, Reading::Words, Reading::AppendedWords}) {
-      for (const Case& c : cases) {
-        const std::string path = dir.File("TAVIMOR.DAT");
-        fixture::WriteFileBytes(path, c.file);
-        TDictData data(mapped ? FileStream::OpenRead(path) : FileStream::FromBytes(c.file));
-        if (mapped) ASSERT_TRUE(data.MapWhole());
-        std::string text = "kept";
-        try {
-          if (reading == Reading::Item) {
-            data.ReadItem(c.position);
-          } else if (reading == Reading::Words) {
-            data.ReadWords(c.position);
-          } else {
-            data.AppendWords(c.position, text);
-          }
-          ADD_FAILURE() << c.name << ": no error (reading " << static_cast<int>(reading)
-                        << (mapped ? ", mapped)" : ")");
-        } catch (const FormatError& e) {
-          EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
-              << c.name << ": " << e.what();
+  for (const Reading reading : {Reading::Item, Reading::Words, Reading::AppendedWords}) {
+    for (const Case& c : cases) {
+      TDictData data(FileStream::FromBytes(c.file));
+      std::string text = "kept";
+      try {
+        if (reading == Reading::Item) {
+          data.ReadItem(c.position);
+        } else if (reading == Reading::Words) {
+          data.ReadWords(c.position);
+        } else {
+          data.AppendWords(c.position, text);
         }
-        EXPECT_EQ(text, "kept") << c.name;
-        if (mapped) EXPECT_EQ(data.FileReads(), 0u) << c.name;
+        ADD_FAILURE() << c.name << ": no error (reading " << static_cast<int>(reading) << ")";
+      } catch (const FormatError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+            << c.name << ": " << e.what();
       }
+      EXPECT_EQ(text, "kept") << c.name;
     }
   }
   // Exactly 1600 characters are allowed.

@@ -107,25 +107,6 @@ TEST(FileStreamTest, AReplacedFileIsReadWholeOldOrNew) {
   EXPECT_FALSE(FileStream::FromBytes("x")->Identity());
 }
 
-// A mapping for reading shows the file that was opened, also once another is renamed over it,
-// as the stream's reads do; and it holds no lock of its own: once the stream is closed, a
-// writer may lock the file, however long the mapping is kept.
-TEST(FileStreamTest, AMappingForReadingShowsTheOpenedFileAndHoldsNoLock) {
-  TempDir dir;
-  const std::string path = dir.File("TAVIMOR.DAT");
-  fixture::WriteFileBytes(path, "old-old-old");
-  auto stream = FileStream::OpenRead(path);
-  const std::unique_ptr<MappedFile> mapped = stream->MapForReading();
-  ASSERT_TRUE(mapped);
-  EXPECT_FALSE(LockHolder(path, LOCK_EX | LOCK_NB).Locked());
-  stream.reset();
-  EXPECT_TRUE(LockHolder(path, LOCK_EX | LOCK_NB).Locked());
-  fixture::WriteFileBytes(dir.File("new.tmp"), "new-new-new-new");
-  std::filesystem::rename(dir.File("new.tmp"), path);
-  EXPECT_EQ(std::string_view(mapped->Data(), mapped->Size()), "old-old-old");
-  EXPECT_FALSE(FileStream::FromBytes("x")->MapForReading());
-}
-
 // File and memory streams read, seek and fail the same way.
 TEST(FileStreamTest, ReadsExactlyOrRaises) {
   TempDir dir;
