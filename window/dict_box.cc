@@ -294,7 +294,8 @@ void TDictBox::TakeSearchWord() {
   CopyButton->SetEnabled(false);
   // Written into the room of the caption before, which the form copies.
   std::string& caption = caption_room_;
-  caption.assign("Tavimor");
+  caption.clear();
+  caption.append("Tavimor");
   if (!SearchWord.empty()) caption.append(" - '").append(SearchWord).append("'");
   form_->SetCaption(caption);
   HeadWord.clear();
@@ -415,12 +416,18 @@ void TDictBox::RecycleSenses() {
 
 void TDictBox::WriteHeaderOfBlock(const TDatItem& sense, std::size_t k, int p, bool first_sense,
                                   std::string_view form_of, DefinitionText& text) {
+  // The strings are emptied and appended to rather than assigned: their texts are never
+  // their own, and appending has no overlap to allow for.
   auto write_header = [&] {
     AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord, form_of);
-    HeaderFormOf[static_cast<std::size_t>(p)] = form_of;
+    std::string& noted = HeaderFormOf[static_cast<std::size_t>(p)];
+    noted.clear();
+    noted.append(form_of);
   };
   if (first_sense && k < sense.Words.size()) {
-    HeadWord.assign(sense.Words[k], 0, kMaxShortString);
+    const std::string& word = sense.Words[k];
+    HeadWord.clear();
+    HeadWord.append(word, 0, kMaxShortString);
     write_header();
   }
   if (HeadWord.empty()) {
