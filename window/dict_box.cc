@@ -63,6 +63,20 @@ void OrInto(std::array<bool, kRelationCount>& into, const std::array<bool, kRela
   std::memcpy(into.data() + 8, &high_into, 4);
 }
 
+// Bit r set for every relation r that the flags hold, from two loads rather than a branch for
+// each: the flags are bytes of 0 or 1, and multiplying a word of eight of them by this number
+// gathers them, the first lowest, into its top byte (each product bit lands alone there).
+std::uint32_t RelationMask(const std::array<bool, kRelationCount>& flags) {
+  static_assert(sizeof(flags) == 12 && sizeof(bool) == 1);
+  constexpr std::uint64_t kGather = 0x0102040810204080;
+  std::uint64_t low;
+  std::uint32_t high;
+  std::memcpy(&low, flags.data(), 8);
+  std::memcpy(&high, flags.data() + 8, 4);
+  return static_cast<std::uint32_t>((low * kGather) >> 56) |
+         static_cast<std::uint32_t>((std::uint64_t{high} * kGather) >> 56) << 8;
+}
+
 const std::string& NoText() {
   static const std::string empty;
   return empty;
@@ -1006,8 +1020,7 @@ void TDictBox::DoHide() {
 // ---- helpers --------------------------------------------------------------------------------
 
 void TDictBox::OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item) {
-  std::uint32_t mask = 0;
-  for (std::size_t r = 0; r < kRelations; ++r) mask |= std::uint32_t{offer.Relations[r]} << r;
+  std::uint32_t mask = RelationMask(offer.Relations);
   // Only the Words items whose visibility changes are set.
   for (std::uint32_t changed = mask ^ shown_items_mask_; changed != 0; changed &= changed - 1) {
     const auto r = static_cast<std::size_t>(std::countr_zero(changed));
@@ -1058,8 +1071,7 @@ void TDictBox::ShowCurrentViewOrSynonyms(const ViewOffer& offer) {
     SelectTabCaption(RelationCaptions[CurrentView]);
   } else {
     // "&Synonyms", when offered, is the last of the tabs that OfferViews gave for this offer.
-    const int count = static_cast<int>(
-        std::count(offer.Relations.begin(), offer.Relations.end(), true) + offer.Synonyms);
+    const int count = std::popcount(RelationMask(offer.Relations)) + offer.Synonyms;
     ViewTabs->SetTabIndex(offer.Synonyms ? count - 1 : -1);
     SetView(kSynonymsViewNumber);
   }
