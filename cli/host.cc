@@ -147,16 +147,18 @@ void PrintWindow(TDictBox& w, TextOut& out) {
     parts.push_back(b.Down() ? "[" + name + "]" : name);
   }
   out << "Parts of speech: " << (parts.empty() ? "(none)" : Join(parts, "  ")) << "\n";
-  const auto items = w.Synonyms->Items();
-  out << "Words (" << items.size() << "):\n";
-  // The lines of a long list (hundreds for some relations) go out in one piece.
-  const int selected = w.Synonyms->ItemIndex();
+  // The lines of a long list (hundreds for some relations) go out in one piece, written from
+  // the box's own texts.
+  const ui::headless::HeadlessListBox& list = ui::headless::AsHeadless(*w.Synonyms);
+  const int count = list.Count();
+  out << "Words (" << count << "):\n";
+  const int selected = list.ItemIndex();
   std::string lines;
   std::size_t size = 0;
-  for (const std::string& item : items) size += item.size() + 3;
+  for (int i = 0; i < count; ++i) size += list.ItemView(i).size() + 3;
   lines.reserve(size);
-  for (int i = 0; i < static_cast<int>(items.size()); ++i)
-    lines.append(i == selected ? "> " : "  ").append(items[static_cast<std::size_t>(i)]).append("\n");
+  for (int i = 0; i < count; ++i)
+    lines.append(i == selected ? "> " : "  ").append(list.ItemView(i)).append("\n");
   out << lines;
 }
 

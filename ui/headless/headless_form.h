@@ -283,6 +283,9 @@ class HeadlessListBox : public ControlBase<ListBox> {
   std::vector<std::string> Items() const override { return items_.Strings(); }
   int Count() const override { return static_cast<int>(items_.Size()); }
   std::string Item(int index) const override;
+  // Item index as a view into the box's own text, valid until the items change: for readers
+  // of every item (the host's output of a list of hundreds) that need no string of each.
+  std::string_view ItemView(int index) const { return items_[static_cast<std::size_t>(index)]; }
   int ItemIndex() const override { return item_index_; }
   void SetItemIndex(int index) override;  // an index out of range selects none
   int ItemHeight() const { return item_height_; }

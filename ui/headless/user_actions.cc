@@ -131,6 +131,12 @@ MenuItem& FindMenu(Form& form, std::string_view name) {
   return *item;
 }
 
+const HeadlessListBox& AsHeadless(const ListBox& box) {
+  const auto* headless = dynamic_cast<const HeadlessListBox*>(&box);
+  if (headless == nullptr) throw std::invalid_argument("Not a list box of the headless platform");
+  return *headless;
+}
+
 HeadlessForm& AsHeadless(Form& form) {
   auto* headless = dynamic_cast<HeadlessForm*>(&form);
   if (headless == nullptr) throw std::invalid_argument("Not a form of the headless platform");

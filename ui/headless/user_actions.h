@@ -38,6 +38,8 @@ MenuItem& FindMenu(Form& form, std::string_view name);
 // The headless form behind a form of the headless platform; raises std::invalid_argument for
 // any other form.
 HeadlessForm& AsHeadless(Form& form);
+// The same for a list box.
+const HeadlessListBox& AsHeadless(const ListBox& box);
 
 // ---- Typing ----
 // Types text character by character into the field: the field takes the focus first if it does
