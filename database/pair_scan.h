@@ -7,11 +7,16 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__x86_64__) && !defined(_WIN32) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && !defined(_WIN32) && (defined(__GNUC__) || defined(__clang__)) && \
+    __has_include(<sys/platform/x86.h>)
 // 32-byte vectors, chosen when the processor has them (most x86-64 processors since 2013);
-// not on Windows, whose compilers do not align the stack for them.
+// not on Windows, whose compilers do not align the stack for them. Whether it has them is
+// asked of the C library, which found out at start-up: asking the processor again (the
+// compiler's __builtin_cpu_supports) cost every process about 50 µs on a virtual machine,
+// where each CPUID instruction is answered by the host.
 #define TAVIMOR_PAIR_SCAN_AVX2 1
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 
 #include <cstdint>
 #endif
@@ -97,12 +102,9 @@ __attribute__((target("avx2"))) std::size_t ScanWithAvx2(const char* data, std::
   return std::string_view::npos;
 }
 
-// Whether the processor runs ScanWithAvx2 (asked once).
+// Whether the processor runs ScanWithAvx2, and the system keeps its registers (asked once).
 inline bool HasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
+  static const bool has = CPU_FEATURE_ACTIVE(AVX2);
   return has;
 }
 #endif
