@@ -584,25 +584,27 @@ void TDictBox::ShowRelation(int relation) {
     // One list per part of speech; the nouns' is a sorted one (its words inflected as it holds
     // them), the others keep link order. All of them end in one sorted list, nouns first: of
     // words equal but for case it keeps the first.
+    // A list that is not inflected goes into the whole one as it is, with no room of its own.
     std::vector<std::string_view> all;
     all.reserve(related.WordCount());
     std::array<std::vector<std::string>, kPosCount> inflected;
     std::vector<std::string_view> words;
-    words.reserve(related.WordCount());
     for (int k = 0; k < kPosCount; ++k) {
       const auto ku = static_cast<std::size_t>(k);
+      if (Library().RootsOnly || kinds[ku] == Base || !InflectsRelation(relation)) {
+        related.Words(k, all);
+        continue;
+      }
       words.clear();
       related.Words(k, words);
-      if (!Library().RootsOnly && !words.empty() && kinds[ku] != Base &&
-          InflectsRelation(relation)) {
-        if (k == 0) ui::StringList::SortOnce(words);
-        inflected[ku].assign(words.begin(), words.end());
-        InflectWordList(inflected[ku], kinds[ku]);
-        all.insert(all.end(), inflected[ku].begin(), inflected[ku].end());
-      } else {
-        all.insert(all.end(), words.begin(), words.end());
-      }
+      if (words.empty()) continue;
+      if (k == 0) ui::StringList::SortOnce(words);
+      inflected[ku].assign(words.begin(), words.end());
+      InflectWordList(inflected[ku], kinds[ku]);
+      all.insert(all.end(), inflected[ku].begin(), inflected[ku].end());
     }
+    // The notes are done with (the words stay): their room serves the sort.
+    related.ReleaseNotes();
     ui::StringList::SortOnce(all);
     PutList(all);
   } catch (const std::exception& failure) {

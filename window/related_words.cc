@@ -48,11 +48,7 @@ void RelatedWords::Read(TDictData& reader) {
     by_position.push_back({notes_[n].Position, static_cast<std::uint32_t>(n)});
   std::sort(by_position.begin(), by_position.end(),
             [](const NoteAt& a, const NoteAt& b) { return a.Position < b.Position; });
-  // Room for what a record holds, taken once: a sense has two words of about ten letters on
-  // average.
   records_.reserve(notes_.size());
-  words_.reserve(2 * notes_.size());
-  text_.reserve(24 * notes_.size());
   for (const NoteAt& at : by_position) {
     NoteOf& note = notes_[at.Note];
     if (records_.empty() || records_.back().Position != note.Position) {
@@ -62,6 +58,12 @@ void RelatedWords::Read(TDictData& reader) {
     }
     note.Record = static_cast<std::uint32_t>(records_.size() - 1);
   }
+  // Freed before the words take room, which can then be its room (no new page).
+  std::vector<NoteAt>().swap(by_position);
+  // Room for what a record holds, taken once: a sense has two words of about ten letters on
+  // average.
+  words_.reserve(2 * notes_.size());
+  text_.reserve(24 * notes_.size());
 
   // Every record is read, however long the list: the records of a long list lie all over the
   // file, a page or more apart, and a read of one costs less than the first look at its page
@@ -121,6 +123,12 @@ void RelatedWords::Words(int list, std::vector<std::string_view>& into) const {
       throw DamagedLinkError(note.Word, record.WordCount, record.Position);
     }
   }
+}
+
+void RelatedWords::ReleaseNotes() {
+  std::vector<NoteOf>().swap(notes_);
+  std::vector<Record>().swap(records_);
+  std::vector<WordAt>().swap(words_);
 }
 
 }  // namespace tavimor

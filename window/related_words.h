@@ -43,6 +43,9 @@ class RelatedWords {
   // past the end of its record, at the first note that meets one (as reading the records one
   // note after the other would raise it).
   void Words(int list, std::vector<std::string_view>& into) const;
+  // Frees the notes and the records' places, keeping the words that Words gave: a caller done
+  // with Words lets what follows (a sort of the words) take their room rather than new pages.
+  void ReleaseNotes();
 
  private:
   struct NoteOf {
