@@ -57,6 +57,12 @@ TEST(RelatedWordsTest, ListsTakeTheWordsInNoteOrderFromRecordsReadOnce) {
   EXPECT_EQ(reader.RecordReads(), 3u);
   // The first two records lie together and come with one read; the third lies far off.
   EXPECT_EQ(reader.FileReads(), 2u);
+
+  // The words a list gave outlive the notes and records.
+  std::vector<std::string_view> views;
+  related.Words(0, views);
+  related.ReleaseNotes();
+  EXPECT_THAT(views, ElementsAre("gamma", "delta", "beta", "alpha", "ice cream"));
 }
 
 TEST(RelatedWordsTest, ARecordLongerThanItsFirstReadIsReadWhole) {
