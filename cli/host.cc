@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -153,13 +154,26 @@ void PrintWindow(TDictBox& w, TextOut& out) {
   const int count = list.Count();
   out << "Words (" << count << "):\n";
   const int selected = list.ItemIndex();
-  std::string lines;
+  // They gather in a buffer of the stack, which goes out whenever the next line might not fit:
+  // a few writes for hundreds of lines, and no room taken for them on the heap.
+  char lines[2048];
   std::size_t size = 0;
-  for (int i = 0; i < count; ++i) size += list.ItemView(i).size() + 3;
-  lines.reserve(size);
-  for (int i = 0; i < count; ++i)
-    lines.append(i == selected ? "> " : "  ").append(list.ItemView(i)).append("\n");
-  out << lines;
+  for (int i = 0; i < count; ++i) {
+    const std::string_view item = list.ItemView(i);
+    if (size + item.size() + 3 > sizeof lines) {
+      out << std::string_view(lines, size);
+      size = 0;
+      if (item.size() + 3 > sizeof lines) {  // a line longer than the buffer goes out alone
+        out << (i == selected ? "> " : "  ") << item << "\n";
+        continue;
+      }
+    }
+    std::memcpy(lines + size, i == selected ? "> " : "  ", 2);
+    std::memcpy(lines + size + 2, item.data(), item.size());
+    lines[size + 2 + item.size()] = '\n';
+    size += item.size() + 3;
+  }
+  out << std::string_view(lines, size);
 }
 
 namespace {

@@ -184,6 +184,40 @@ TEST_F(EndToEndTest, TextShowsTheClickedTabAndItsList) {
             "  feline\n");
 }
 
+TEST(EndToEndListTest, AListLongerThanAWritePieceIsPrintedWhole) {
+  // A word with forty hyponyms of sixty letters or more: the list's lines, about 2.6 KB, go
+  // out in more than one piece, and each line whole, in order, once.
+  fixture::FixtureDb db;
+  std::vector<SenseLink> links;
+  std::string expected;
+  for (int i = 0; i < 40; ++i) {
+    const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+    const std::string word = "kind" + number + std::string(56 + i % 7, 'x');
+    SenseLink link;
+    link.Relation = kHyponym;
+    link.TargetOffset = db.AddRecord(0, {{word}, {}, "a kind"});
+    link.TargetPos = 'n';
+    links.push_back(link);
+    expected += "  " + word + "\n";
+  }
+  const auto tree = db.AddRecord(0, {{"tree"}, links, "a tall plant"});
+  db.AddEntry("TREE", fixture::Senses('n', {tree}));
+  fixture::TempDir dir, settings, work;
+  db.WriteTo(dir.Path());
+  const std::string out = work.File("out"), err = work.File("err");
+  const int status = fixture::RunProgram(
+      {.Args = {TAVIMOR_CLI_PROGRAM, "tree", "--db", dir.Path(), "--tab", "hyponyms"},
+       .Env = {"TAVIMOR_WINDIR=" + settings.Path()},
+       .OutFile = out,
+       .ErrFile = err,
+       .NewSession = true});
+  EXPECT_EQ(status, 0) << fixture::ReadFileBytes(err);
+  const std::string text = fixture::ReadFileBytes(out);
+  const std::string head = "Words (40):\n";
+  ASSERT_NE(text.find(head), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.find(head) + head.size()), expected);
+}
+
 TEST_F(EndToEndTest, ClicksFollowTheCommandLine) {
   // The verb button: only the verb's words.
   Outcome run = Tavimor({"cat", "--db", Db(), "--pos", "verb", "--json"});
