@@ -124,7 +124,7 @@ std::string_view TDictData::OtherRecordBytes(std::uint64_t position, std::size_t
   const auto size = static_cast<std::uint64_t>(file_size_);
   std::string_view bytes;
   for (std::size_t i = 0; i < kWindowsHeld; ++i) {
-    if (i == last_window_ || !windows_[i].Covers(position) ||
+    if (!windows_[i].Covers(position) || i == last_window_ ||
         !HeldBytes(i, position, room, bytes, parts)) {
       continue;
     }
