@@ -233,6 +233,7 @@ class PackedTexts {
     for (const auto& t : texts) total += t.size();
     text_.resize(total);
     spans_.clear();
+    spans_.reserve(std::size(texts));  // one allocation, not a doubling, for a long list
     std::size_t at = 0;
     for (const auto& t : texts) {
       CopyText(text_.data() + at, t.data(), t.size());
