@@ -16,7 +16,14 @@
 // where each CPUID instruction is answered by the host.
 #define TAVIMOR_PAIR_SCAN_AVX2 1
 #include <immintrin.h>
+#ifdef __clang__
+// The C library's header is C, whose boolean type clang's C++ does not take by that name.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 
 #include <cstdint>
 #endif
