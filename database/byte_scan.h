@@ -8,12 +8,12 @@
 //
 // A block scan reads the whole aligned blocks that hold bytes of the run, or a block from the
 // run's first byte on where that lies within the first byte's page, and nothing else: no block
-// reaches into a page that holds no byte of the run, so the scan of a run that ends where a
-// mapping of a file ends reads nothing past it. The bytes of those blocks outside the run are
+// reaches into a page that holds no byte of the run, so the scan of a run that ends where
+// readable memory ends reads nothing past it. The bytes of those blocks outside the run are
 // read but never decide anything. Memory that is scanned must therefore lie in allocations that
-// begin at a multiple of kAlignment and end kAlignment bytes past one (a mapping of a file, or
-// buffers made so), so that the memory checkers of the sanitizer builds see no read outside
-// them.
+// begin at a multiple of kAlignment and end kAlignment bytes past one (the reader's stretches
+// and expansion buffers are made so), so that the memory checkers of the sanitizer builds see
+// no read outside them.
 #pragma once
 
 #include <cstddef>

@@ -180,20 +180,17 @@ class PosixFileStream final : public FileStream {
 
   // Private and writable for this process alone: the index's tables.
   std::unique_ptr<MappedFile> Map() override {
-    return MapWith(PROT_READ | PROT_WRITE, MAP_PRIVATE);
+    if (size_ == 0 || size_ > SIZE_MAX) return nullptr;
+    void* address = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE, fd_, 0);
+    if (address == MAP_FAILED) return nullptr;
+    mapped_ = true;
+    return std::make_unique<PosixMappedFile>(address, size_);
   }
 
  private:
   PosixFileStream(int fd, std::string_view path, FileIdentity identity)
       : fd_(fd), path_(path), size_(identity.Size), identity_(identity) {}
-
-  std::unique_ptr<MappedFile> MapWith(int protection, int flags) {
-    if (size_ == 0 || size_ > SIZE_MAX) return nullptr;
-    void* address = ::mmap(nullptr, static_cast<std::size_t>(size_), protection, flags, fd_, 0);
-    if (address == MAP_FAILED) return nullptr;
-    mapped_ = true;
-    return std::make_unique<PosixMappedFile>(address, size_);
-  }
 
   int fd_;
   std::string_view path_;  // in the allocation of Make, after the stream

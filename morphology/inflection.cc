@@ -60,6 +60,17 @@ class KeyTail {
   std::size_t size_;
 };
 
+// The entries of word's key in list. Most words are asked as they are: their keys keep all of
+// their characters (no blank, hyphen or the like), upper-cased (true; the rules then need only
+// the key's last letters, KeyTail). Any other word has its key made in key, and is asked with
+// it unless it is empty (false).
+bool AskList(IrregularList list, std::string_view word, KeyEntries& entries, KeyForm& key) {
+  if (entries.AskWithWord(list, word)) return true;
+  key.Make(word);
+  if (!key.View().empty()) entries = KeyEntries(list, key.View());
+  return false;
+}
+
 // Last letter of k is S, X or Z, or is H preceded by C or S (k not empty).
 bool TakesEs(std::string_view k) {
   const char last = k.back();
@@ -279,16 +290,11 @@ std::optional<Edit> RegularPlural(std::string_view noun, std::string_view key) {
 }
 
 Outcome MakePlural(std::string& out, std::string_view noun) {
-  // Most nouns are asked of the list as they are: their keys keep all of their characters (no
-  // head of their own), upper-cased. Any other noun has its key made.
+  // A noun asked as it is has no head of its own.
   KeyEntries entries;
   KeyForm key;
-  const bool asked_with_word = entries.AskWithWord(IrregularList::Noun, noun);
-  if (!asked_with_word) {
-    key.Make(noun);
-    if (key.View().empty()) return {};  // nothing to inflect (no last letter to test)
-    entries = KeyEntries(IrregularList::Noun, key.View());
-  }
+  const bool asked_with_word = AskList(IrregularList::Noun, noun, entries, key);
+  if (!asked_with_word && key.View().empty()) return {};  // no last letter to test
   if (PutListedNounPlural(out, noun, entries)) return kWritten;
   const KeyTail tail(noun);
   const std::string_view k = asked_with_word ? tail.View() : key.View();
@@ -359,16 +365,10 @@ Edit RegularComparison(std::string_view adjective, std::string_view key, bool co
 Outcome MakeComparison(std::string& out, std::string_view adjective, InflectionKind kind) {
   if (kind != Comparative && kind != Superlative) return {};
   const bool comparative = kind == Comparative;
-  // Most adjectives are asked of the list as they are (their keys end as they do); any other
-  // has its key made.
   KeyEntries entries;
   KeyForm key;
-  const bool asked_with_word = entries.AskWithWord(IrregularList::Adjective, adjective);
-  if (!asked_with_word) {
-    key.Make(adjective);
-    if (key.View().empty()) return {};
-    entries = KeyEntries(IrregularList::Adjective, key.View());
-  }
+  const bool asked_with_word = AskList(IrregularList::Adjective, adjective, entries, key);
+  if (!asked_with_word && key.View().empty()) return {};
   if (PutListedComparison(out, adjective, entries, comparative)) return kWritten;
   const KeyTail tail(adjective);
   const std::string_view k = asked_with_word ? tail.View() : key.View();
@@ -456,19 +456,14 @@ Outcome MakeVerbForm(std::string& out, std::string_view verb, InflectionKind kin
     out += kind == ThirdPerson ? "is" : kind == PastForm ? "was" : "being";
     return kWritten;
   }
-  // Most verbs are asked of the list as they are: their keys keep all of their characters (no
-  // blank or hyphen: no part to inflect apart), upper-cased, so the rules need only their last
-  // letters. Any other verb has its key made.
+  // A verb asked as it is has no part to inflect apart.
   KeyEntries entries;
   KeyForm key;
-  const bool asked_with_word = entries.AskWithWord(IrregularList::Verb, verb);
-  if (!asked_with_word) {
-    key.Make(verb);
-    // No letter to look up (only blanks, hyphens and the like): left to the rules, as a verb
-    // that the list does not hold.
-    if (key.View().empty()) return MakeRegularVerbForm(out, verb, key.View(), kind);
-    entries = KeyEntries(IrregularList::Verb, key.View());
-  }
+  const bool asked_with_word = AskList(IrregularList::Verb, verb, entries, key);
+  // No letter to look up (only blanks, hyphens and the like): left to the rules, as a verb
+  // that the list does not hold.
+  if (!asked_with_word && key.View().empty())
+    return MakeRegularVerbForm(out, verb, key.View(), kind);
   if (PutListedVerbForm(out, verb, entries, kind)) return kWritten;
   if (asked_with_word) return Edited(RegularVerbEdit(KeyTail(verb).View(), kind));
   return MakeRegularVerbForm(out, verb, key.View(), kind);

@@ -30,7 +30,6 @@ using ui::Cut;
 
 constexpr std::size_t kMaxShortString = 255;  // length-prefixed strings
 constexpr std::size_t kMaxErrorText = 256;    // message box text of a window failure
-constexpr const char* kSynonymsCaption = "&Synonyms";
 constexpr std::size_t kRelations = kRelationCount;
 
 // Relations whose related words are shown in the inflection of the searched word.
@@ -644,7 +643,7 @@ void TDictBox::TbChanged() {
   const std::vector<std::string> tabs = ViewTabs->Tabs();
   if (index >= 0 && static_cast<std::size_t>(index) < tabs.size()) {
     const std::string& caption = tabs[static_cast<std::size_t>(index)];
-    if (caption == kSynonymsCaption) {
+    if (caption == RelationCaptions[kSynonymsViewNumber]) {
       PutList(ShownSynonymViews());
       SetView(kSynonymsViewNumber);
     } else {

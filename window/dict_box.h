@@ -172,9 +172,6 @@ class TDictBox {
   ui::StringList ShownSynonyms{true};
   bool ShowsAllSynonyms = false;
   // The synonyms the list shows in the Synonyms view: all of them or the shown ones.
-  const std::vector<std::string>& ShownSynonymItems() const {
-    return ShowsAllSynonyms ? AllSynonyms.Items() : ShownSynonyms.Items();
-  }
   const std::vector<std::string_view>& ShownSynonymViews() const {
     return ShowsAllSynonyms ? AllSynonyms.Views() : ShownSynonyms.Views();
   }
