@@ -223,7 +223,9 @@ void CheckWindow(TDictBox& box, const Setup& env, std::size_t boxes_before,
   if (cleared && !items.empty()) Fail("an emptied window still lists words", action);
   if (cleared) {
   } else if (box.CurrentView == kSynonymsViewNumber) {
-    if (items != box.ShownSynonymItems()) Fail("the list is not the shown synonyms", action);
+    const std::vector<std::string_view>& shown = box.ShownSynonymViews();
+    if (!std::equal(items.begin(), items.end(), shown.begin(), shown.end()))
+      Fail("the list is not the shown synonyms", action);
     // The shown synonyms are the words of the shown senses: the selected one, those of the
     // filtered part of speech (without the searched word), or all.
     if (!box.DirectEntry) {
