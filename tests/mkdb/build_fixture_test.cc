@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -371,6 +372,12 @@ TEST(BuildFixture, VerificationStagesOneByOne) {
   std::string dat = fixture::ReadFileBytes(b->out.File("TAVIMOR.DAT"));
   dat[b->db.Layout.PosSectionStart[1] + r.Offset + r.Bytes.size() - 2] = 'X';
   fixture::WriteFileBytes(b->out.File("TAVIMOR.DAT"), dat);
+  // The first key's rank, in its head.
+  std::string rnk = fixture::ReadFileBytes(b->out.File("TAVIMOR.RNK"));
+  const std::size_t rank_at = kRankFileHeader.size() + kRankCountSize + 2;
+  ASSERT_LT(rank_at, rnk.size());
+  rnk[rank_at] = static_cast<char>(rnk[rank_at] == 7 ? 8 : 7);
+  fixture::WriteFileBytes(b->out.File("TAVIMOR.RNK"), rnk);
   Database model = b->db;
   model.Entries.at("MICE").Items.at(0).Base = "MOUSSE";  // what the file does not say
 
@@ -394,6 +401,13 @@ TEST(BuildFixture, VerificationStagesOneByOne) {
   run.Index->CloseIndex();
   EXPECT_EQ(differences_after([&] { CheckWordLists(run); }), 0u);
   EXPECT_EQ(differences_after([&] { CheckStems(run); }), 0u);
+  EXPECT_EQ(differences_after([&] { CheckRanks(run, b->out.Path()); }), 1u);
+  EXPECT_NE(result.Differences.back().find("TAVIMOR.RNK: key 0 "), std::string::npos)
+      << result.Differences.back();
+  std::remove(b->out.File("TAVIMOR.RNK").c_str());
+  EXPECT_EQ(differences_after([&] { CheckRanks(run, b->out.Path()); }), 1u);
+  EXPECT_NE(result.Differences.back().find("TAVIMOR.RNK: cannot be read"), std::string::npos)
+      << result.Differences.back();
 }
 
 TEST(BuildFixture, CommandLine) {

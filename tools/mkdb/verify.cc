@@ -5,11 +5,15 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
 #include <sstream>
 
 #include "database/dict_data.h"
 #include "database/file_stream.h"
 #include "database/index.h"
+#include "database/ranks.h"
 #include "morphology/word_key.h"
 #include "morphology/word_lists.h"
 #include "tools/mkdb/text_compressor.h"
@@ -444,6 +448,71 @@ void CheckStems(VerifyRun& run) {
   }
 }
 
+namespace {
+
+// The keys of a rank file with their ranks, read key after key as the suggestion search reads
+// them; false, with what is wrong in why, for a file it would refuse or a damaged key.
+bool ReadRanks(std::string_view bytes, std::vector<std::pair<std::string, int>>& keys,
+               std::string& why) {
+  RankRecords records;
+  if (!RankFileBody(bytes, records)) {
+    why = "has no rank header, or fewer heads than it counts";
+    return false;
+  }
+  std::string key;
+  std::size_t tail_at = 0;
+  RankRecord record;
+  for (std::size_t i = 0; i < records.Count; ++i) {
+    tail_at = ReadRankRecord(records, i, tail_at, key.size(), record);
+    if (tail_at == 0) {
+      why = "has a damaged key at byte " + std::to_string(records.HeadOffset(i));
+      return false;
+    }
+    key.resize(record.Shared);
+    key.append(record.Tail);
+    keys.emplace_back(key, record.Rank());
+  }
+  return true;
+}
+
+}  // namespace
+
+void CheckRanks(VerifyRun& run, const std::string& directory) {
+  const Database& expected = run.Expected;
+  if (expected.RankFile.empty()) return;
+  Checker& c = run.Check;
+  std::string bytes;
+  try {
+    const auto stream = FileStream::OpenRead(directory + kPathSeparator + kRankFileName);
+    bytes.resize(static_cast<std::size_t>(stream->Size()));
+    stream->ReadExact(bytes.data(), bytes.size());
+  } catch (const std::exception& e) {
+    c.Fail(std::string(kRankFileName) + ": cannot be read: " + e.what());
+    return;
+  }
+  std::vector<std::pair<std::string, int>> read, built;
+  std::string why;
+  if (!ReadRanks(bytes, read, why)) {
+    c.Fail(std::string(kRankFileName) + " " + why);
+    return;
+  }
+  if (!ReadRanks(expected.RankFile, built, why)) {
+    c.Fail("the built rank file " + why);
+    return;
+  }
+  c.Check(read.size() == built.size(), [&] {
+    return std::string(kRankFileName) + ": " + std::to_string(read.size()) + " keys, built " +
+           std::to_string(built.size());
+  });
+  for (std::size_t i = 0; i < read.size() && i < built.size(); ++i) {
+    c.Check(read[i] == built[i], [&] {
+      return std::string(kRankFileName) + ": key " + std::to_string(i) + " is " + read[i].first +
+             " (rank " + std::to_string(read[i].second) + "), built " + built[i].first +
+             " (rank " + std::to_string(built[i].second) + ")";
+    });
+  }
+}
+
 void CheckInflections(VerifyRun& run, VerifyResult& result) {
   const Database& expected = run.Expected;
   if (!expected.Evidence || expected.Evidence->Empty()) return;
@@ -474,6 +543,7 @@ VerifyResult VerifyDatabase(const WordNet& wn, const Database& expected,
   run.Index->CloseIndex();
   CheckWordLists(run);
   CheckStems(run);
+  CheckRanks(run, directory);
   CheckInflections(run, result);
   return result;
 }

@@ -82,6 +82,9 @@ void CheckEntries(VerifyRun& run);
 void CheckWordLists(VerifyRun& run);
 // The loaded stem list is the built one, sorted, of key letters.
 void CheckStems(VerifyRun& run);
+// TAVIMOR.RNK in directory, read back as the suggestions read it, holds the built keys with
+// their ranks, in their order; nothing to check when the build made no rank file.
+void CheckRanks(VerifyRun& run, const std::string& directory);
 // The inflected forms the loaded lists give every word of every sense, measured into result:
 // forms the evidence does not know and words without a form stay under their goals.
 void CheckInflections(VerifyRun& run, VerifyResult& result);
