@@ -387,7 +387,7 @@ void TIndex::LoadMapped(std::unique_ptr<MappedFile> mapped, bool sorted) {
     if (bytes[at - 1] == ';') {
       lists->Lists[i] = std::string_view(bytes + at - 1, room.size() + 1);
     } else {
-      held->Copies[i] = ";" + std::string(ListText(room));
+      held->Copies[i].assign(1, ';').append(ListText(room));
       lists->Lists[i] = held->Copies[i];
     }
     at += layout_.ListSizes[i];

@@ -7,7 +7,9 @@ namespace {
 // Names of the keys that are not a printable character, as a menu shows them.
 std::string KeyName(int key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, char(key));
-  if (key >= keys::F1 && key < keys::F1 + 24) return "F" + std::to_string(key - keys::F1 + 1);
+  // Appended rather than added to a literal: GCC 12 warns falsely (-Wrestrict) on a literal
+  // added to a temporary string where it inlines the addition.
+  if (key >= keys::F1 && key < keys::F1 + 24) return std::string("F").append(std::to_string(key - keys::F1 + 1));
   switch (key) {
     case keys::Enter: return "Enter";
     case keys::Escape: return "Esc";
@@ -24,7 +26,7 @@ std::string KeyName(int key) {
     case 36: return "Home";
     case 45: return "Ins";
     case 46: return "Del";
-    default: return "#" + std::to_string(key);
+    default: return std::string("#").append(std::to_string(key));
   }
 }
 

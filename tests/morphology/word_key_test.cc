@@ -67,7 +67,9 @@ TEST(WordKeyTest, EveryByteAtEveryPlaceOfShortWords) {
         ASSERT_EQ(WordKey(word), key) << n << " " << at << " " << b;
         ASSERT_TRUE(HasKey(word, key)) << n << " " << at << " " << b;
         ASSERT_FALSE(HasKey(word, key + "A")) << n << " " << at << " " << b;
-        if (!key.empty()) ASSERT_FALSE(HasKey(word, key.substr(1))) << n << " " << at << " " << b;
+        if (!key.empty()) {
+          ASSERT_FALSE(HasKey(word, key.substr(1))) << n << " " << at << " " << b;
+        }
       }
     }
   }

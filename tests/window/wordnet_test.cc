@@ -145,8 +145,12 @@ TEST_F(WordNetTest, InflectedListsGiveEveryFormRight) {
     TDictBox& box = NewWindow();
     ASSERT_TRUE(Search(box, c.word)) << c.word;
     EXPECT_EQ(box.DefBox->Line(0), c.first_line) << c.word;
-    if (std::string(c.pos) == "verb") ASSERT_TRUE(ClickSpeedButton(*box.VerbButton));
-    if (std::string(c.pos) == "adjective") ASSERT_TRUE(ClickSpeedButton(*box.AdjButton));
+    if (std::string(c.pos) == "verb") {
+      ASSERT_TRUE(ClickSpeedButton(*box.VerbButton));
+    }
+    if (std::string(c.pos) == "adjective") {
+      ASSERT_TRUE(ClickSpeedButton(*box.AdjButton));
+    }
     EXPECT_THAT(Items(*box.Synonyms), ElementsAreArray(c.synonyms)) << c.word;
   }
 }

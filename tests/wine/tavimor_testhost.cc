@@ -1143,10 +1143,11 @@ Scenario SearchLoopScenario() {
               std::string problem;
               for (HWND hwnd : ThreadWindows()) {
                 if (!IsWindowVisible(hwnd) || ClassOf(hwnd) != "#32770") continue;
-                problem = "a message box: " + TextOf(hwnd);
+                problem = "a message box: ";
+                problem += TextOf(hwnd);
                 for (HWND child : Descendants(hwnd))
                   if (ClassOf(child) == "Static" && !TextOf(child).empty())
-                    problem += " " + TextOf(child);
+                    problem.append(" ").append(TextOf(child));
                 PostMessageA(hwnd, WM_CLOSE, 0, 0);
                 Sync();
               }
