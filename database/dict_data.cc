@@ -16,16 +16,18 @@ void TDatItem::SetLinks(std::uint8_t count, const std::uint8_t* source) {
   Links.Assign(source, count);
 }
 
-void TDatItem::SetLinksFrom() {
+std::uint32_t TDatItem::KeyWordRelations() const {
   // The relation and the source word of each link, read where they are stored.
   const std::uint8_t key_word = KeyWordNumber;
+  std::uint32_t relations = 0;
   const std::uint8_t* const end = Links.BytesEnd();
   for (const std::uint8_t* link = Links.Bytes(); link != end; link += kLinkSize) {
     const std::uint8_t relation = link[kLinkRelationAt];
     if (relation >= kRelationCount) continue;  // no such relation: nothing to flag
     const std::uint8_t source_word = link[kLinkSourceWordAt];
-    if (source_word == 0 || source_word == key_word) HasRelation[relation] = true;
+    if (source_word == 0 || source_word == key_word) relations |= std::uint32_t{1} << relation;
   }
+  return relations;
 }
 
 inline TDictData::RecordParts TDictData::FindParts(std::string_view bytes) {
@@ -254,7 +256,6 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
     item->KeyWordNumber = 0;
     item->PosIndex = 0;
     item->Inflection = Base;
-    item->HasRelation.fill(false);
     item->FilterPos = 0;
     SetWords(text, words_size, *item);
   }

@@ -87,13 +87,14 @@ class TDatItem {
   std::uint8_t KeyWordNumber = 0;  // 1-based number of the looked-up word; 0 none
   std::uint8_t PosIndex = 0;
   InflectionKind Inflection = Base;
-  std::array<bool, kRelationCount> HasRelation{};
   std::uint8_t FilterPos = 0;
 
   // Stores count links decoded from 7 * count bytes at source.
   void SetLinks(std::uint8_t count, const std::uint8_t* source);
-  // Sets HasRelation[r] for every link that belongs to the whole sense or to KeyWordNumber.
-  void SetLinksFrom();
+  // The relations of the links that belong to the whole sense or to KeyWordNumber: bit r for
+  // relation r. Found from the links as stored, each time it is asked: a search asks once for
+  // each sense, for its tabs, and a relation list once for each sense it looks at.
+  std::uint32_t KeyWordRelations() const;
 };
 
 // The related-sense note of the relation view.

@@ -136,16 +136,13 @@ void CheckItem(TDatItem& item, const std::vector<std::uint8_t>& key_numbers) {
   if (item.Gloss.find('\0') != std::string::npos) Fail("the gloss holds a NUL", item.Gloss);
 
   for (std::uint8_t number : key_numbers) {
-    item.HasRelation.fill(false);
     item.KeyWordNumber = number;
-    item.SetLinksFrom();
-    for (int r = 0; r < kRelationCount; ++r) {
-      bool expected = false;
-      for (const SenseLink& link : item.Links)
-        expected = expected || (link.Relation == r &&
-                                (link.SourceWord == 0 || link.SourceWord == number));
-      if (item.HasRelation[r] != expected) Fail("SetLinksFrom flags the wrong relations");
+    std::uint32_t expected = 0;
+    for (const SenseLink& link : item.Links) {
+      if (link.Relation < kRelationCount && (link.SourceWord == 0 || link.SourceWord == number))
+        expected |= std::uint32_t{1} << link.Relation;
     }
+    if (item.KeyWordRelations() != expected) Fail("KeyWordRelations flags the wrong relations");
   }
   for (const std::string& w : item.Words) {
     const int code = RelationFromCaption(w);

@@ -31,6 +31,8 @@ using ui::Cut;
 constexpr std::size_t kMaxShortString = 255;  // length-prefixed strings
 constexpr std::size_t kMaxErrorText = 256;    // message box text of a window failure
 constexpr std::size_t kRelations = kRelationCount;
+// Bits 0 to 11 of a mask of views: the relations.
+constexpr std::uint32_t kAllRelations = (std::uint32_t{1} << kRelationCount) - 1;
 
 // Relations whose related words are shown in the inflection of the searched word.
 bool InflectsRelation(int relation) {
@@ -44,36 +46,6 @@ auto UpdatingScope(bool& flag) {
   const bool was = flag;
   flag = true;
   return ui::ScopeExit([&flag, was] { flag = was; });
-}
-
-// into[r] = into[r] || from[r] for every relation r, eight relations at once rather than a
-// branch for each: a bool is one byte of 0 or 1, and or-ing such bytes leaves 0 or 1.
-void OrInto(std::array<bool, kRelationCount>& into, const std::array<bool, kRelationCount>& from) {
-  static_assert(sizeof(into) == 12 && sizeof(bool) == 1);
-  std::uint64_t low_into, low_from;
-  std::uint32_t high_into, high_from;
-  std::memcpy(&low_into, into.data(), 8);
-  std::memcpy(&low_from, from.data(), 8);
-  std::memcpy(&high_into, into.data() + 8, 4);
-  std::memcpy(&high_from, from.data() + 8, 4);
-  low_into |= low_from;
-  high_into |= high_from;
-  std::memcpy(into.data(), &low_into, 8);
-  std::memcpy(into.data() + 8, &high_into, 4);
-}
-
-// Bit r set for every relation r that the flags hold, from two loads rather than a branch for
-// each: the flags are bytes of 0 or 1, and multiplying a word of eight of them by this number
-// gathers them, the first lowest, into its top byte (each product bit lands alone there).
-std::uint32_t RelationMask(const std::array<bool, kRelationCount>& flags) {
-  static_assert(sizeof(flags) == 12 && sizeof(bool) == 1);
-  constexpr std::uint64_t kGather = 0x0102040810204080;
-  std::uint64_t low;
-  std::uint32_t high;
-  std::memcpy(&low, flags.data(), 8);
-  std::memcpy(&high, flags.data() + 8, 4);
-  return static_cast<std::uint32_t>((low * kGather) >> 56) |
-         static_cast<std::uint32_t>((std::uint64_t{high} * kGather) >> 56) << 8;
 }
 
 const std::string& NoText() {
@@ -321,7 +293,7 @@ void TDictBox::ResetViewForSearch() {
   SetView(kSynonymsViewNumber);
   PosFilter = kAllParts;
   for (ui::MenuItem* item : part_items_) item->SetChecked(false);
-  for (auto& row : RelationsByPos) row.fill(false);
+  RelationsByPos.fill(0);
 }
 
 void TDictBox::WriteDirectEntry(const std::string& direct_text, DefinitionText& text) {
@@ -488,10 +460,9 @@ void TDictBox::OfferSearchResults() {
   ShowsAllSynonyms = true;
   ViewOffer offer;
   if (!DirectEntry) {
-    for (auto& s : Senses) s->SetLinksFrom();
     // The rows were emptied for this search, so the offer is what they hold together.
-    for (const auto& s : Senses) OrInto(RelationsByPos[s->FilterPos], s->HasRelation);
-    for (const auto& row : RelationsByPos) OrInto(offer.Relations, row);
+    for (const auto& s : Senses) RelationsByPos[s->FilterPos] |= s->KeyWordRelations();
+    for (const std::uint32_t row : RelationsByPos) offer.Relations |= row;
   }
   offer.Synonyms = Synonyms->Count() > 0;
   OfferViews(offer, SynonymsItem::FollowsList);
@@ -623,7 +594,7 @@ void TDictBox::NoteRelatedSenses(int relation, RelatedWords& related,
         (s.FilterPos != SelectedSensePos || static_cast<std::int32_t>(i) != SelectedSenseIndex)) {
       continue;
     }
-    if (!s.HasRelation[static_cast<std::size_t>(relation)]) continue;
+    if (((s.KeyWordRelations() >> relation) & 1) == 0) continue;
     if (s.PosIndex < kPosCount) kinds[s.PosIndex] = s.Inflection;
     related.Reserve(s.Links.size());
     for (const SenseLink& link : s.Links) {
@@ -733,7 +704,7 @@ void TDictBox::ShowAllParts() {
   }
   // The views of the search, as it offered them.
   ViewOffer offer;
-  for (std::size_t r = 0; r < kRelations; ++r) offer.Relations[r] = (search_tabs_mask_ >> r) & 1;
+  offer.Relations = search_tabs_mask_ & kAllRelations;
   offer.Synonyms = (search_tabs_mask_ >> kSynonymsViewNumber) & 1;
   OfferViews(offer, SynonymsItem::Untouched);
   SelectTabCaption(RelationCaptions[CurrentView]);
@@ -828,7 +799,7 @@ void TDictBox::SelectSense(int pos, int n) {
   // A relation counts whatever word of the sense its link starts from.
   ViewOffer offer;
   for (const SenseLink& link : s.Links) {
-    if (link.Relation < kRelationCount) offer.Relations[link.Relation] = true;
+    if (link.Relation < kRelationCount) offer.Relations |= std::uint32_t{1} << link.Relation;
   }
   offer.Synonyms = Synonyms->Count() > 0;
   OfferViews(offer, SynonymsItem::FollowsList);
@@ -1021,11 +992,11 @@ void TDictBox::DoHide() {
 // ---- helpers --------------------------------------------------------------------------------
 
 void TDictBox::OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item) {
-  std::uint32_t mask = RelationMask(offer.Relations);
+  std::uint32_t mask = offer.Relations;
   // Only the Words items whose visibility changes are set.
   for (std::uint32_t changed = mask ^ shown_items_mask_; changed != 0; changed &= changed - 1) {
     const auto r = static_cast<std::size_t>(std::countr_zero(changed));
-    view_items_[r]->SetVisible(offer.Relations[r]);
+    view_items_[r]->SetVisible(((mask >> r) & 1) != 0);
   }
   shown_items_mask_ = mask;
   if (offer.Synonyms) mask |= std::uint32_t{1} << kSynonymsViewNumber;
@@ -1067,12 +1038,12 @@ std::vector<std::string> TDictBox::SearchTabs() const {
 }
 
 void TDictBox::ShowCurrentViewOrSynonyms(const ViewOffer& offer) {
-  if (CurrentView < kSynonymsViewNumber && offer.Relations[CurrentView]) {
+  if (CurrentView < kSynonymsViewNumber && ((offer.Relations >> CurrentView) & 1) != 0) {
     ShowRelation(CurrentView);
     SelectTabCaption(RelationCaptions[CurrentView]);
   } else {
     // "&Synonyms", when offered, is the last of the tabs that OfferViews gave for this offer.
-    const int count = std::popcount(RelationMask(offer.Relations)) + offer.Synonyms;
+    const int count = std::popcount(offer.Relations) + offer.Synonyms;
     ViewTabs->SetTabIndex(offer.Synonyms ? count - 1 : -1);
     SetView(kSynonymsViewNumber);
   }

@@ -176,7 +176,8 @@ class TDictBox {
     return ShowsAllSynonyms ? AllSynonyms.Views() : ShownSynonyms.Views();
   }
   bool Updating = false;
-  std::array<std::array<bool, kRelationCount>, kPosCount> RelationsByPos{};
+  // By part of speech: the relations that the search's senses of it have, bit r for relation r.
+  std::array<std::uint32_t, kPosCount> RelationsByPos{};
   std::uint8_t CurrentView = 0;
   std::int32_t StartMinimised = 0;
   std::uint8_t EntryInflection = 0;
@@ -202,8 +203,8 @@ class TDictBox {
  private:
   // What a filter offers in the Words menu and as tabs of ViewTabs.
   struct ViewOffer {
-    std::array<bool, kRelationCount> Relations{};  // by relation code
-    bool Synonyms = false;                          // the synonym list is not empty
+    std::uint32_t Relations = 0;  // bit r for relation r
+    bool Synonyms = false;        // the synonym list is not empty
   };
   // What offering the views does to the Synonyms item (Synonyms1), the one point where the
   // handlers that offer views differ.

@@ -44,7 +44,6 @@ TEST(ReadItemTest, WordsLinksAndGloss) {
   EXPECT_EQ(item->Links[1].TargetWord, 1);
   EXPECT_EQ(item->Gloss, "frozen dessert; \"an ice cream cone\"");
   EXPECT_EQ(item->KeyWordNumber, 0);
-  EXPECT_FALSE(item->HasRelation[kHypernym]);  // set only by SetLinksFrom
   EXPECT_EQ(data.RecordReads(), 1u);
 
   // Another search reads the data file at the same time.
@@ -271,7 +270,6 @@ TEST(ReadItemTest, ReadingIntoAUsedItemGivesWhatANewItemHolds) {
       item.PosIndex = 3;
       item.Inflection = static_cast<InflectionKind>(2);
       item.FilterPos = 3;
-      item.HasRelation.fill(true);
       const auto fresh = words_only ? data.ReadWords(at) : data.ReadItem(at);
       if (words_only) {
         data.ReadWordsInto(at, item);
@@ -291,7 +289,6 @@ TEST(ReadItemTest, ReadingIntoAUsedItemGivesWhatANewItemHolds) {
       EXPECT_EQ(item.PosIndex, 0);
       EXPECT_EQ(item.Inflection, Base);
       EXPECT_EQ(item.FilterPos, 0);
-      EXPECT_EQ(item.HasRelation, fresh->HasRelation);
     }
   }
 }
@@ -324,12 +321,16 @@ TEST(ReadItemTest, AppendWordsAddsTheWordsOfReadWords) {
   }
 }
 
-TEST(TDatItemTest, SetLinksFromFlagsTheLinksOfTheKeyWord) {
+TEST(TDatItemTest, KeyWordRelationsAreThoseOfTheLinksOfTheKeyWord) {
+  // The codes past the last relation would name one, or the synonyms' view, if they were
+  // taken as a shift count: 12, 16 + kCause and 40 (8 above a multiple of 16).
   const std::uint8_t links[] = {
-      kHypernym, 1, 0, 0, 'n', 0, 0,  // whole sense
-      kAntonym,  2, 0, 0, 'a', 2, 0,  // only the second word
-      kCause,    3, 0, 0, 'v', 3, 1,  // only the third word
-      40,        4, 0, 0, 'v', 0, 0,  // no such relation
+      kHypernym,    1, 0, 0, 'n', 0, 0,  // whole sense
+      kAntonym,     2, 0, 0, 'a', 2, 0,  // only the second word
+      kCause,       3, 0, 0, 'v', 3, 1,  // only the third word
+      40,           4, 0, 0, 'v', 0, 0,  // no such relation
+      12,           5, 0, 0, 'n', 0, 0,  // no such relation
+      16 + kCause,  6, 0, 0, 'v', 2, 0,  // no such relation, from the second word
   };
   struct Case {
     std::uint8_t key_word;
@@ -343,21 +344,19 @@ TEST(TDatItemTest, SetLinksFromFlagsTheLinksOfTheKeyWord) {
   };
   for (const Case& c : cases) {
     TDatItem item;
-    item.SetLinks(4, links);
-    ASSERT_EQ(item.LinkCount, 4);
+    item.SetLinks(6, links);
+    ASSERT_EQ(item.LinkCount, 6);
     EXPECT_EQ(item.Links[2].TargetPos, 'v');
     item.KeyWordNumber = c.key_word;
-    item.SetLinksFrom();
-    item.SetLinksFrom();  // calling again changes nothing
-    for (int r = 0; r < kRelationCount; ++r) {
-      const bool expected = std::find(c.flagged.begin(), c.flagged.end(), r) != c.flagged.end();
-      EXPECT_EQ(item.HasRelation[r], expected) << "key word " << int{c.key_word} << " r " << r;
-    }
+    std::uint32_t expected = 0;
+    for (int r : c.flagged) expected |= std::uint32_t{1} << r;
+    EXPECT_EQ(item.KeyWordRelations(), expected) << "key word " << int{c.key_word};
   }
   TDatItem none;
   none.SetLinks(0, nullptr);
   EXPECT_EQ(none.LinkCount, 0);
   EXPECT_TRUE(none.Links.empty());
+  EXPECT_EQ(none.KeyWordRelations(), 0u);
 }
 
 TEST(RelationFromCaptionTest, CaptionsToCodes) {
