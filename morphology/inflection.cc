@@ -60,15 +60,22 @@ class KeyTail {
   std::size_t size_;
 };
 
+// AskList for a word that is not asked as it is: its key is made in key, and asked with
+// unless it is empty. Kept out of line, so that AskList saves no registers for it.
+[[gnu::noinline]] bool AskListWithKey(IrregularList list, std::string_view word,
+                                      KeyEntries& entries, KeyForm& key) {
+  key.Make(word);
+  if (!key.View().empty()) entries = KeyEntries(list, key.View());
+  return false;
+}
+
 // The entries of word's key in list. Most words are asked as they are: their keys keep all of
 // their characters (no blank, hyphen or the like), upper-cased (true; the rules then need only
 // the key's last letters, KeyTail). Any other word has its key made in key, and is asked with
 // it unless it is empty (false).
-bool AskList(IrregularList list, std::string_view word, KeyEntries& entries, KeyForm& key) {
-  if (entries.AskWithWord(list, word)) return true;
-  key.Make(word);
-  if (!key.View().empty()) entries = KeyEntries(list, key.View());
-  return false;
+inline bool AskList(IrregularList list, std::string_view word, KeyEntries& entries,
+                    KeyForm& key) {
+  return entries.AskWithWord(list, word) || AskListWithKey(list, word, entries, key);
 }
 
 // Last letter of k is S, X or Z, or is H preceded by C or S (k not empty).
@@ -212,7 +219,10 @@ void PutListed(std::string& out, std::string_view word, std::string_view value,
                bool keep_case) {
   const std::size_t at = out.size();
   out.resize(at + value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) out[at + i] = AsciiLower(value[i]);
+  // Written through a pointer of its own: a store through out's own could change out itself,
+  // for all the compiler knows, which would be read again for each character.
+  char* const form = out.data() + at;
+  for (std::size_t i = 0; i < value.size(); ++i) form[i] = AsciiLower(value[i]);
   bool word_has_separator = false, word_has_upper = false;
   for (const char c : word) {
     word_has_separator |= IsSeparator(c);

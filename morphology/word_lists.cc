@@ -545,6 +545,16 @@ inline const KeyEntry* FirstOfKeyWhere(const KeyIndex& index, const char* text,
   }
 }
 
+// The first entry of a key of 1 to 8 bytes, given as its TailOf piece (which holds every one of
+// its bytes), in the key index of text: an entry's key of that length is the key when its own
+// piece, read from the same places, is the same.
+inline const KeyEntry* FirstOfPiece(const KeyIndex& index, const char* text, std::size_t length,
+                                    std::uint32_t hash, std::uint64_t piece) {
+  return FirstOfKeyWhere(index, text, length, hash, [piece, length](const char* entry_key) {
+    return TailOf(entry_key, length) == piece;
+  });
+}
+
 // The first entry of key (whose hash is hash) in the key index of text, or nullptr.
 inline const KeyEntry* FirstOfKey(const KeyIndex& index, std::string_view text, std::string_view key,
                            std::uint32_t hash) {
@@ -666,14 +676,17 @@ bool KeyEntries::AskWithWord(IrregularList which, std::string_view word) {
   const std::size_t n = word.size();
   if (index == nullptr || n - 1 >= kMaxIndexedKey) return false;  // also for n == 0
   // Given up when the key may not be the word upper-cased. Most words are one piece.
-  std::uint32_t hash;
   if (n <= 8) {
     std::uint64_t piece;
     if (!KeyOfPiece(TailOf(word.data(), n), piece)) return false;
-    hash = HashOfLastPiece(n, piece);
-  } else if (!HashOfLongWord(word, hash)) {
-    return false;
+    list_ = static_cast<int>(i);
+    text_ = x.Texts[i];
+    from_index_ = true;
+    indexed_ = FirstOfPiece(*index, text_.data(), n, HashOfLastPiece(n, piece), piece);
+    return true;
   }
+  std::uint32_t hash;
+  if (!HashOfLongWord(word, hash)) return false;
   list_ = static_cast<int>(i);
   text_ = x.Texts[i];
   from_index_ = true;

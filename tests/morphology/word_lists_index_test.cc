@@ -136,7 +136,8 @@ TEST_F(WordListsIndexTest, WordsAskedAsTheyAreGetTheEntriesOfTheirKeys) {
   const std::string long_key = "ABCDEFGHIJKLMNOPQ";  // three pieces
   auto lists = WordLists::FromTexts(
       {";A\tAS;" + long_key +
-           "\tX;GO\tWENT;GO\tGONE;GOOSE\tGEESE;ZZZZZZZZ\tZ;\xC9T\xC9\tE;\xE9T\xE9\tF;",
+           "\tX;ALUMNUS\tALUMNI;CACTUS\tCACTI;FOOT\tFEET;GO\tWENT;GO\tGONE;GOOSE\tGEESE;"
+           "ZZZZZZZZ\tZ;\xC9T\xC9\tE;\xE9T\xE9\tF;",
        ";", ";"},
       "");
   lists->SortedByKey = true;
@@ -150,7 +151,8 @@ TEST_F(WordListsIndexTest, WordsAskedAsTheyAreGetTheEntriesOfTheirKeys) {
       "go on",    "g-o",       "g'o",       "g_o",       "go\t",        "go;",
       "",         "4go",       "a\x80",     "[go",       "`go",         "{go",
       "@go",      "abcdefghijklmnopq",      "abcdefghijklmnopQ",      "abcdefghijklmnop",
-      "abcdefghijklmnopr"};
+      "abcdefghijklmnopr",      "foot",      "fooT",      "fout",        "cactus",
+      "Cactus",   "cactas",    "alumnus",   "alUmnus",   "alumnuz"};
   int asked_as_they_are = 0;
   for (const std::string& w : words) {
     SCOPED_TRACE("word '" + w + "'");
