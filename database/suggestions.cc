@@ -37,52 +37,87 @@ int InsertCost(std::string_view word, std::size_t i) {
 int DeleteCost(std::string_view typed, std::size_t j) {
   return j > 0 && typed[j] == typed[j - 1] ? kEditCost / 2 : kEditCost;
 }
-int SubstituteCost(char a, char b) {
-  if (a == b) return 0;
-  return IsVowel(a) && IsVowel(b) ? kEditCost - 1 : kEditCost;
-}
 constexpr int kTransposeCost = kEditCost - 1;
 
 // The rows of the distance table for a word read character by character against one typed
 // key: row i holds the costs of the word's first i characters against every prefix of the
 // typed key. Rows are kept for every depth so that words that share a beginning (a bucket's
 // three letters) share its rows.
+//
+// Only the cells that can stay within limit are computed: every step off the diagonal is an
+// insertion or a deletion, which costs at least kEditCost / 2, so a cell more than
+// limit / (kEditCost / 2) columns off its row's diagonal costs more than limit. Each row
+// computes the band of columns within that of its diagonal and marks the columns just outside
+// it kFar, where the next rows read them; a cell within the band that is within limit comes
+// out exact, and one above limit comes out above it, which is all that the search asks.
 class DistanceRows {
  public:
-  explicit DistanceRows(std::string_view typed) : typed_(typed.substr(0, kMaxCompared)) {
+  DistanceRows(std::string_view typed, int limit)
+      : typed_(typed.substr(0, kMaxCompared)),
+        band_(static_cast<std::size_t>(std::max(limit, 0)) / (kEditCost / 2)) {
     const std::size_t m = typed_.size();
     rows_[0][0] = 0;
-    for (std::size_t j = 1; j <= m; ++j) rows_[0][j] = rows_[0][j - 1] + DeleteCost(typed_, j - 1);
+    for (std::size_t j = 1; j <= m; ++j) {
+      delete_cost_[j] = DeleteCost(typed_, j - 1);
+      vowel_[j] = IsVowel(typed_[j - 1]);
+      rows_[0][j] = rows_[0][j - 1] + delete_cost_[j];
+    }
   }
 
-  // Sets the word's character at depth (from 0) and computes its row; returns the row's
-  // smallest cost, below which no longer word on this beginning can come.
+  // Sets the word's character at depth (from 0) and computes its row; returns the smallest
+  // cost of the row's band, which is above limit when no longer word on this beginning can
+  // come within it.
   int Push(std::size_t depth, char c) {
     word_[depth] = c;
-    const std::string_view word(word_.data(), depth + 1);
     const std::size_t m = typed_.size();
+    const std::size_t i = depth + 1;  // the row
+    const int insert = InsertCost(std::string_view(word_.data(), i), depth);
+    const bool c_vowel = IsVowel(c);
     const int* up = rows_[depth].data();
-    int* row = rows_[depth + 1].data();
-    row[0] = up[0] + InsertCost(word, depth);
-    int best = row[0];
-    for (std::size_t j = 1; j <= m; ++j) {
+    int* row = rows_[i].data();
+    const std::size_t first = i > band_ ? i - band_ : 0;
+    const std::size_t last = std::min(m, i + band_);
+    int best = kFar;
+    std::size_t j = first;
+    if (j == 0) {
+      row[0] = up[0] + insert;
+      best = row[0];
+      j = 1;
+    } else {
+      row[j - 1] = kFar;
+    }
+    for (; j <= last; ++j) {
       const char t = typed_[j - 1];
-      int cost = std::min(up[j] + InsertCost(word, depth), row[j - 1] + DeleteCost(typed_, j - 1));
-      cost = std::min(cost, up[j - 1] + SubstituteCost(c, t));
+      int cost = std::min(up[j] + insert, row[j - 1] + delete_cost_[j]);
+      // A vowel for another vowel costs less than any other substitution.
+      const int substitute = c == t ? 0 : (c_vowel && vowel_[j] ? kEditCost - 1 : kEditCost);
+      cost = std::min(cost, up[j - 1] + substitute);
       if (depth >= 1 && j >= 2 && c == typed_[j - 2] && word_[depth - 1] == t && c != t) {
         cost = std::min(cost, rows_[depth - 1][j - 2] + kTransposeCost);
       }
       row[j] = cost;
       best = std::min(best, cost);
     }
+    if (last < m) row[last + 1] = kFar;
     return best;
   }
-  // The cost of the word of length depth against the whole typed key.
-  int Total(std::size_t depth) const { return rows_[depth][typed_.size()]; }
+  // The cost of the word of length depth against the whole typed key (above limit when the
+  // two lengths lie too far apart for the band).
+  int Total(std::size_t depth) const {
+    const std::size_t m = typed_.size();
+    if ((depth > m ? depth - m : m - depth) > band_) return kFar;
+    return rows_[depth][m];
+  }
 
  private:
+  // Above any limit, and far enough below the largest int that adding a few costs stays so.
+  static constexpr int kFar = 1 << 20;
+
   std::string_view typed_;
+  std::size_t band_;  // how many columns off the diagonal a cell within limit may lie
   std::array<char, kMaxCompared + 1> word_{};
+  std::array<int, kMaxCompared + 1> delete_cost_{};  // of the typed key's character j - 1
+  std::array<bool, kMaxCompared + 1> vowel_{};        // whether that character is a vowel
   std::array<std::array<int, kMaxCompared + 1>, kMaxCompared + 2> rows_{};
 };
 
@@ -129,7 +164,7 @@ constexpr int kRankWeight = 3;
 }  // namespace
 
 int SpellingDistance(std::string_view typed, std::string_view word, int limit) {
-  DistanceRows rows(typed);
+  DistanceRows rows(typed, limit);
   const std::size_t n = std::min(word.size(), kMaxCompared);
   for (std::size_t i = 0; i < n; ++i) {
     if (rows.Push(i, word[i]) > limit) return limit + 1;
@@ -250,7 +285,7 @@ bool Speller::UseRankFile(const std::string& path) {
 std::vector<Speller::Candidate> Speller::NearKeys(std::string_view key, int limit) const {
   std::vector<Candidate> found;
   if (key.empty() || key.size() > kMaxCompared) return found;
-  DistanceRows rows(key);
+  DistanceRows rows(key, limit);
   std::array<char, kMaxKeyLength> word{};  // the key being read
   std::size_t length = 0;  // of the key before
   std::size_t valid = 0;  // rows computed for the previous key's first characters

@@ -45,6 +45,34 @@ std::string FileOf(std::uint32_t count, std::string_view heads, std::string_view
   return bytes;
 }
 
+// Quarters of an edit, with the cheaper slips, and the limit: a word further than it is limit + 1,
+// also where the lengths alone lie too far apart (a doubled letter costs half an edit, so four
+// of them are the most that two edits allow).
+TEST(SpellingDistance, CountsQuarterEditsUpToTheLimit) {
+  struct Case {
+    const char* typed;
+    const char* word;
+    int limit;
+    int distance;
+  };
+  const Case cases[] = {
+      {"CAT", "CAT", 8, 0},        {"CAT", "CUT", 8, 3},       {"CAT", "CBT", 8, 4},
+      {"CAT", "ACT", 8, 3},        {"CAT", "CATT", 8, 2},      {"CATT", "CAT", 8, 2},
+      {"CAT", "CATTTT", 8, 6},     {"CAT", "CATTTTT", 8, 8},   {"CAT", "CATTTTTT", 8, 9},
+      {"A", "AAAAA", 8, 8},        {"AAAAA", "A", 8, 8},       {"CAT", "DOG", 8, 9},
+      {"CAT", "DOG", 100, 11},     {"CAT", "CAT", 0, 0},       {"CAT", "CUT", 0, 1},
+      {"", "AB", 8, 8},            {"AB", "", 8, 8},           {"RECEIVED", "RECIEVED", 8, 3},
+      {"RECEIVED", "RCEIVDE", 8, 7},
+      {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST", 8, 0},
+      {"ABCDEFGH", "ABCDEFGHIJKL", 8, 9},
+      {"ABCDEFGH", "ABCDEFGHIJKL", 16, 16},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SpellingDistance(c.typed, c.word, c.limit), c.distance)
+        << c.typed << " " << c.word << " " << c.limit;
+  }
+}
+
 TEST(RankFile, KeysAreCodedAgainstTheOneBeforeInHeadsAndTails) {
   RankFileEncoder encoder;
   EXPECT_TRUE(encoder.Add("CAR", 5));
