@@ -159,24 +159,31 @@ std::size_t PairPlaces::Find(std::string_view bucket, std::string_view pattern) 
   if (length <= size || size < 2) return std::string_view::npos;
   const std::size_t last = length - size;  // the last position a match may begin at
   const char* const data = bucket.data();
-  auto rest_matches = [&](std::size_t i) {
-    return SameBytes(data + i + 2, pattern.data() + 2, size - 2);
+  const char* const rest = pattern.data() + 2;
+  const std::size_t rest_size = size - 2;
+  auto rest_matches = [data, rest, rest_size](std::size_t i) {
+    return SameBytes(data + i + 2, rest, rest_size);
   };
   for (std::size_t k = 0; k < count_; ++k) {
     const std::size_t i = places_[k];
     if (i > last) return std::string_view::npos;
     if (rest_matches(i)) return i;
   }
-  // On from the first place not yet remembered, as FindInBucket scans.
+  // On from the first place not yet remembered, as FindInBucket scans. The count is kept here
+  // while the scan goes on (the scan stops at most places, most of them no match), and next_
+  // follows from the last place remembered once it is done.
+  std::size_t count = count_;
   const std::size_t at = ScanPairs(data, next_, last, first_, second_, [&](std::size_t i) {
-    if (count_ < kMaxPlaces) {
-      places_[count_++] = static_cast<std::uint16_t>(i);
-      next_ = i + 1;
-    } else {
+    if (count < kMaxPlaces)
+      places_[count++] = static_cast<std::uint16_t>(i);
+    else
       full_ = true;
-    }
     return rest_matches(i);
   });
+  if (count != count_) {
+    count_ = count;
+    next_ = std::size_t{places_[count - 1]} + 1;
+  }
   if (at == std::string_view::npos && !full_) next_ = std::max(next_, last + 1);
   return at;
 }

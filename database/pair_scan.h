@@ -55,19 +55,29 @@ std::size_t ScanWithMemchr(const char* data, std::size_t from, std::size_t last,
 }
 
 #ifdef TAVIMOR_PAIR_SCAN_AVX2
-// A bit for each of the 32 positions from p at which first and second begin a pair (reads the
-// 33 bytes from p).
-__attribute__((target("avx2"), always_inline)) inline std::uint32_t PairBits(
-    const char* p, __m256i firsts, __m256i seconds) {
+// The vector of the 32 positions from p at which first and second begin a pair: 0xFF bytes at
+// them, zeros elsewhere (reads the 33 bytes from p).
+__attribute__((target("avx2"), always_inline)) inline __m256i PairVector(const char* p,
+                                                                        __m256i firsts,
+                                                                        __m256i seconds) {
   const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-  return static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, firsts), _mm256_cmpeq_epi8(b, seconds))));
+  return _mm256_and_si256(_mm256_cmpeq_epi8(a, firsts), _mm256_cmpeq_epi8(b, seconds));
+}
+// A bit for each byte of a PairVector (bit k: byte k).
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t BitsOf(__m256i pairs) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(pairs));
+}
+// A bit for each of the 32 positions from p at which first and second begin a pair.
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t PairBits(
+    const char* p, __m256i firsts, __m256i seconds) {
+  return BitsOf(PairVector(p, firsts, seconds));
 }
 
-// The same scan, 64 positions a step: both bytes are compared at once, so that it stops only
+// The same scan, 128 positions a step: both bytes are compared at once, so that it stops only
 // at the places of the pair. The heads of a bucket's entries often begin with the same byte,
-// which the form above stops at wherever it occurs.
+// which the form above stops at wherever it occurs. Most steps hold no place of the pair: the
+// four vectors of a step are tested together, and their bits made only in a step that has one.
 template <typename Found>
 __attribute__((target("avx2"))) std::size_t ScanWithAvx2(const char* data, std::size_t from,
                                                           std::size_t last, char first,
@@ -92,10 +102,21 @@ __attribute__((target("avx2"))) std::size_t ScanWithAvx2(const char* data, std::
     return false;
   };
   std::size_t i = from;  // the positions from i on are still to be looked at
-  for (; last + 1 - i >= 64; i += 64) {
+  for (; last + 1 - i >= 128; i += 128) {
+    const __m256i v0 = PairVector(data + i, firsts, seconds);
+    const __m256i v1 = PairVector(data + i + 32, firsts, seconds);
+    const __m256i v2 = PairVector(data + i + 64, firsts, seconds);
+    const __m256i v3 = PairVector(data + i + 96, firsts, seconds);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(v0, v1), _mm256_or_si256(v2, v3));
+    if (_mm256_testz_si256(any, any)) continue;
+    if (visit(BitsOf(v0) | std::uint64_t{BitsOf(v1)} << 32, i)) return answer;
+    if (visit(BitsOf(v2) | std::uint64_t{BitsOf(v3)} << 32, i + 64)) return answer;
+  }
+  if (last + 1 - i >= 64) {
     const std::uint32_t low = PairBits(data + i, firsts, seconds);
     const std::uint32_t high = PairBits(data + i + 32, firsts, seconds);
     if ((low | high) != 0 && visit(low | std::uint64_t{high} << 32, i)) return answer;
+    i += 64;
   }
   if (last + 1 - i >= 32) {
     if (visit(PairBits(data + i, firsts, seconds), i)) return answer;

@@ -89,8 +89,11 @@ TEST(PairScanTest, EveryFormVisitsThePlacesInOrder) {
   if (pair_scan::HasAvx2()) forms.push_back(ScanForm::Avx2);
 #endif
   fixture::FixedRandom random(2024);
+  // Places close together, and places far apart, so that whole steps of the faster forms hold
+  // none and the places fall in all of a step's vectors.
+  const std::string_view alphabets[] = {"\xFF" "ab", "\xFF" "abbbbbbbbbb"};
   for (int n = 0; n < 20000; ++n) {
-    const std::string data = random.Text("\xFF" "ab", 300) + "xx";
+    const std::string data = random.Text(alphabets[n % 2], n % 2 == 0 ? 300 : 700) + "xx";
     const std::size_t size = data.size();
     // Ranges of every length that the data holds, now and then an empty one (last just
     // before from).
