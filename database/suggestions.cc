@@ -283,13 +283,33 @@ bool Speller::UseRankFile(const std::string& path) {
 }
 
 std::vector<Speller::Candidate> Speller::NearKeys(std::string_view key, int limit) const {
-  std::vector<Candidate> found;
-  if (key.empty() || key.size() > kMaxCompared) return found;
-  DistanceRows rows(key, limit);
+  const Question question{key, limit};
+  return std::move(NearKeysOfEach(std::span<const Question>(&question, 1))[0]);
+}
+
+std::vector<std::vector<Speller::Candidate>> Speller::NearKeysOfEach(
+    std::span<const Question> questions) const {
+  std::vector<std::vector<Candidate>> found(questions.size());
+  // What the walk keeps of each question: its rows, how many of the key before's first
+  // characters they were computed for, and a beginning of that key already too far.
+  struct Walk {
+    DistanceRows Rows;
+    int Limit;
+    std::size_t Valid = 0;
+    std::size_t Dead = std::string::npos;
+    std::vector<Candidate>* Found;
+  };
+  std::vector<Walk> walks;
+  walks.reserve(questions.size());
+  for (std::size_t q = 0; q < questions.size(); ++q) {
+    const Question& question = questions[q];
+    if (question.Key.empty() || question.Key.size() > kMaxCompared) continue;
+    walks.push_back({DistanceRows(question.Key, question.Limit), question.Limit, 0,
+                     std::string::npos, &found[q]});
+  }
+  if (walks.empty()) return found;
   std::array<char, kMaxKeyLength> word{};  // the key being read
   std::size_t length = 0;  // of the key before
-  std::size_t valid = 0;  // rows computed for the previous key's first characters
-  std::size_t dead = std::string::npos;  // a beginning of the previous key already too far
   std::size_t tail_at = 0;  // where the tail of key i begins
   RankRecord record;
   const RankRecords& records = records_;
@@ -300,6 +320,9 @@ std::vector<Speller::Candidate> Speller::NearKeys(std::string_view key, int limi
   // The first walk checks every key; once one has gone through them all, the later walks pass
   // over keys without checking them again.
   const bool checked = records_checked_;
+  // Where every question found the key before too far: the keys after it that begin like it up
+  // to there are passed over, as far from each question as that beginning.
+  std::size_t dead = std::string::npos;
   for (std::size_t i = 0; i < records.Count; ++i) {
     if (dead != std::string::npos) {
       // Every key that begins like the key that went too far.
@@ -319,18 +342,34 @@ std::vector<Speller::Candidate> Speller::NearKeys(std::string_view key, int limi
     tail_at = next;
     length = record.Shared + record.Tail.size();
     std::copy(record.Tail.begin(), record.Tail.end(), word.begin() + record.Shared);
-    std::size_t depth = std::min(record.Shared, valid);
-    dead = std::string::npos;
-    for (; depth < length; ++depth) {
-      if (rows.Push(depth, word[depth]) > limit) {
-        dead = depth + 1;
-        break;
+    bool every_dead = true;
+    std::size_t keep = 0;
+    for (Walk& w : walks) {
+      // A question that found a beginning this key keeps too far passes over it.
+      if (w.Dead != std::string::npos && record.Shared >= w.Dead) {
+        keep = std::max(keep, w.Dead);
+        continue;
+      }
+      std::size_t depth = std::min(record.Shared, w.Valid);
+      w.Dead = std::string::npos;
+      for (; depth < length; ++depth) {
+        if (w.Rows.Push(depth, word[depth]) > w.Limit) {
+          w.Dead = depth + 1;
+          break;
+        }
+      }
+      w.Valid = w.Dead == std::string::npos ? length : w.Dead;
+      if (w.Dead == std::string::npos) {
+        every_dead = false;
+        if (w.Rows.Total(length) <= w.Limit) {
+          w.Found->push_back(
+              {std::string(word.data(), length), w.Rows.Total(length), record.Rank()});
+        }
+      } else {
+        keep = std::max(keep, w.Dead);
       }
     }
-    valid = dead == std::string::npos ? length : dead;
-    if (dead == std::string::npos && rows.Total(length) <= limit) {
-      found.push_back({std::string(word.data(), length), rows.Total(length), record.Rank()});
-    }
+    dead = every_dead ? keep : std::string::npos;
   }
   records_checked_ = true;
   return found;
@@ -420,11 +459,16 @@ std::vector<std::string> Speller::Suggest(std::string_view typed, std::size_t co
     std::string Key;
     std::size_t Form;
   };
+  // A base form made by cutting an ending is searched for one slip only: it is short, and
+  // there are several. All are searched in one walk through the keys.
+  std::vector<Question> questions;
+  questions.reserve(forms.size());
+  for (std::size_t f = 0; f < forms.size(); ++f)
+    questions.push_back({forms[f].Key, f == 0 ? limit : std::min(limit, kEditCost)});
+  std::vector<std::vector<Candidate>> near = NearKeysOfEach(questions);
   std::vector<Scored> scored;
   for (std::size_t f = 0; f < forms.size(); ++f) {
-    // A base form made by cutting an ending is searched for one slip only: it is short, and
-    // there are several.
-    for (Candidate& c : NearKeys(forms[f].Key, f == 0 ? limit : std::min(limit, kEditCost))) {
+    for (Candidate& c : near[f]) {
       if (c.Key == forms[f].Key) continue;
       scored.push_back({c.Cost * kCostWeight - c.Rank * kRankWeight, std::move(c.Key), f});
     }

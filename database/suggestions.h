@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,13 @@ class Speller {
   // Every key of the index within limit of key (tests and benchmarks). Raises FormatError when
   // a record of the rank file is damaged.
   std::vector<Candidate> NearKeys(std::string_view key, int limit) const;
+  // The same for several keys at once, in one walk through the keys: the candidates of each
+  // question, in the order of the questions.
+  struct Question {
+    std::string_view Key;
+    int Limit = 0;
+  };
+  std::vector<std::vector<Candidate>> NearKeysOfEach(std::span<const Question> questions) const;
 
  private:
   // The spelling of key as the database shows it; empty when key has no senses of part of

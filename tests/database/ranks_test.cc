@@ -260,5 +260,41 @@ TEST_F(SpellerTest, LaterSearchesFindWhatTheFirstFound) {
   }
 }
 
+// One walk for several questions finds for each what it finds alone: where some questions pass
+// over keys that others read (DOG is too far from CART, not from DOGE), where every question
+// passes over them (CART and CAT at DOG), and for a question with no usable key.
+TEST_F(SpellerTest, OneWalkFindsForEachQuestionWhatItFindsAlone) {
+  RankFileEncoder encoder;
+  for (const char* key : {"CAR", "CART", "CAT", "DOG", "DOGMA", "DOGS", "DOT"}) encoder.Add(key, 10);
+  fixture::WriteFileBytes(dir_.File("TAVIMOR.RNK"), encoder.Bytes());
+  auto keys = [](const std::vector<Speller::Candidate>& found) {
+    std::vector<std::string> out;
+    for (const Speller::Candidate& c : found) out.push_back(c.Key + "/" + std::to_string(c.Cost));
+    return out;
+  };
+  const std::vector<std::vector<Speller::Question>> groups = {
+      {{"CART", kEditCost}, {"DOGE", kEditCost}, {"", kEditCost}, {"DOG", 2 * kEditCost}},
+      {{"CART", kEditCost}, {"CAT", 0}},
+      {{"DOGMA", 2 * kEditCost}, {"CAR", kEditCost}, {"DOTS", kEditCost}},
+  };
+  for (const auto& questions : groups) {
+    Speller together(*index_, dir_.File("TAVIMOR.IDX"), dir_.File("TAVIMOR.DAT"),
+                     dir_.File("TAVIMOR.RNK"));
+    const auto found = together.NearKeysOfEach(questions);
+    ASSERT_EQ(found.size(), questions.size());
+    for (std::size_t q = 0; q < questions.size(); ++q) {
+      Speller alone(*index_, dir_.File("TAVIMOR.IDX"), dir_.File("TAVIMOR.DAT"),
+                    dir_.File("TAVIMOR.RNK"));
+      EXPECT_EQ(keys(found[q]), keys(alone.NearKeys(questions[q].Key, questions[q].Limit)))
+          << questions[q].Key;
+    }
+  }
+  // Not empty where a question has candidates: the check above compares something.
+  Speller speller(*index_, dir_.File("TAVIMOR.IDX"), dir_.File("TAVIMOR.DAT"),
+                  dir_.File("TAVIMOR.RNK"));
+  EXPECT_EQ(keys(speller.NearKeysOfEach(groups[0])[1]),
+            (std::vector<std::string>{"DOG/4", "DOGS/4"}));
+}
+
 }  // namespace
 }  // namespace tavimor
