@@ -241,12 +241,6 @@ inline bool KeyOfPiece(std::uint64_t w, std::uint64_t& piece) {
   return true;
 }
 
-// HashOfPieces of the key of a word of more than one piece, given up as KeyOfPiece gives up:
-// kept apart from the question of a word of one piece, which needs fewer registers.
-[[gnu::noinline]] bool HashOfLongWord(std::string_view word, std::uint32_t& hash) {
-  return HashOfPieces(word.data(), word.size(), KeyOfPiece, hash);
-}
-
 // The first TAB or ";" at or after k in text, or text.size().
 std::size_t KeyEnd(std::string_view text, std::size_t k) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -280,11 +274,17 @@ struct Indexes {
   int StemQuestions = 0;
 };
 
-// Never destroyed, like the slot of the lists it describes.
-inline Indexes& ActiveIndexes() {
-  static auto* indexes = new Indexes();
-  return *indexes;
-}
+// Never destroyed, like the slot of the lists it describes (the union does not destroy its
+// member), and made before the program runs (constinit): every question reads it without a
+// test of whether it has been made yet.
+union IndexesSlot {
+  Indexes Value;
+  constexpr IndexesSlot() : Value() {}
+  ~IndexesSlot() {}
+};
+constinit IndexesSlot active_indexes;
+
+inline Indexes& ActiveIndexes() { return active_indexes.Value; }
 
 void ResetIndexes(const WordLists& lists) {
   Indexes& x = ActiveIndexes();
@@ -685,16 +685,24 @@ bool KeyEntries::AskWithWord(IrregularList which, std::string_view word) {
     indexed_ = FirstOfPiece(*index, text_.data(), n, HashOfLastPiece(n, piece), piece);
     return true;
   }
+  return AskWithLongWord(which, word);
+}
+
+// AskWithWord for a word of more than one piece, kept out of it: the questions of words of one
+// piece, most of them, then carry none of the registers and calls of the longer ones.
+[[gnu::noinline]] bool KeyEntries::AskWithLongWord(IrregularList which, std::string_view word) {
   std::uint32_t hash;
-  if (!HashOfLongWord(word, hash)) return false;
+  if (!HashOfPieces(word.data(), word.size(), KeyOfPiece, hash)) return false;
+  const auto i = static_cast<std::size_t>(which);
   list_ = static_cast<int>(i);
-  text_ = x.Texts[i];
+  text_ = ActiveIndexes().Texts[i];
   from_index_ = true;
-  indexed_ = FirstOfKeyWhere(*index, text_.data(), n, hash, [word](const char* entry_key) {
-    for (std::size_t k = 0; k < word.size(); ++k)
-      if (entry_key[k] != KeyCharOf(word[k])) return false;
-    return true;
-  });
+  indexed_ = FirstOfKeyWhere(*ActiveIndexes().Keys[i], text_.data(), word.size(), hash,
+                             [word](const char* entry_key) {
+                               for (std::size_t k = 0; k < word.size(); ++k)
+                                 if (entry_key[k] != KeyCharOf(word[k])) return false;
+                               return true;
+                             });
   return true;
 }
 

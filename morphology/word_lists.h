@@ -85,6 +85,7 @@ class KeyEntries {
 
  private:
   bool Advance();
+  bool AskWithLongWord(IrregularList which, std::string_view word);  // AskWithWord past 8 bytes
   // The first question of a list without its index yet (which it may build), and any question
   // the index cannot answer.
   void StartWithoutIndex();
