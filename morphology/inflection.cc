@@ -218,11 +218,11 @@ void CarryCaseOf(std::string_view word, std::string& out, std::size_t at) {
 void PutListed(std::string& out, std::string_view word, std::string_view value,
                bool keep_case) {
   const std::size_t at = out.size();
-  out.resize(at + value.size());
-  // Written through a pointer of its own: a store through out's own could change out itself,
+  out.append(value);
+  // Lowered through a pointer of its own: a store through out's own could change out itself,
   // for all the compiler knows, which would be read again for each character.
   char* const form = out.data() + at;
-  for (std::size_t i = 0; i < value.size(); ++i) form[i] = AsciiLower(value[i]);
+  for (std::size_t i = 0; i < value.size(); ++i) form[i] = AsciiLower(form[i]);
   bool word_has_separator = false, word_has_upper = false;
   for (const char c : word) {
     word_has_separator |= IsSeparator(c);
