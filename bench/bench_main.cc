@@ -453,13 +453,13 @@ std::vector<InflectionCase> InflectionCases(const std::vector<std::uint64_t>& po
     const std::unique_ptr<TDatItem> item = reader.ReadItem(at);
     switch (pos) {
       case 0:
-        cases.push_back({item->Words, Plural});
+        cases.push_back({WordStrings(*item), Plural});
         break;
       case 1:
-        for (InflectionKind k : {ThirdPerson, PastForm, IngForm}) cases.push_back({item->Words, k});
+        for (InflectionKind k : {ThirdPerson, PastForm, IngForm}) cases.push_back({WordStrings(*item), k});
         break;
       case 2:
-        for (InflectionKind k : {Comparative, Superlative}) cases.push_back({item->Words, k});
+        for (InflectionKind k : {Comparative, Superlative}) cases.push_back({WordStrings(*item), k});
         break;
       default:
         break;  // adverbs are not inflected

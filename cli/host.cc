@@ -242,7 +242,7 @@ std::string BlocksJson(TDictBox& w) {
       if (n >= 1 && static_cast<std::size_t>(n) <= records.size()) {
         const int i = records[static_cast<std::size_t>(n - 1)];
         if (i >= 0 && static_cast<std::size_t>(i) < w.Senses.size()) {
-          words = w.Senses[static_cast<std::size_t>(i)]->Words;
+          words = WordStrings(*w.Senses[static_cast<std::size_t>(i)]);
         }
       }
     }
@@ -296,7 +296,7 @@ void PrintWindowJson(TDictBox& w, const std::vector<std::string>& suggestions, T
     const TDatItem& s = *w.Senses[i];
     const char* pos_name = s.PosIndex < kPosCount ? kPosWords[s.PosIndex] : "";
     out << (i == 0 ? "" : ", ") << "{\"pos\": " << JsonString(pos_name)
-        << ", \"words\": " << JsonStringArray(s.Words) << ", \"gloss\": " << JsonString(s.Gloss)
+        << ", \"words\": " << JsonStringArray(WordStrings(s)) << ", \"gloss\": " << JsonString(s.Gloss)
         << "}";
   }
   out << "], \"suggestions\": " << JsonStringArray(suggestions) << "}\n";

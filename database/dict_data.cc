@@ -185,37 +185,42 @@ constexpr std::size_t kTextRoom =
     (kMaxRecordSize * kMaxExpansion + kExpansionSlack + byte_scan::kAlignment - 1) /
     byte_scan::kAlignment * byte_scan::kAlignment;
 
-// The words of an expanded words text (a NUL between two of them) into the strings the item
-// holds already, as far as it has them.
-void SetWords(const char* words, std::size_t size, TDatItem& item) {
-  std::size_t word_count = 0;
+// The words of an expanded words text (a NUL between two of them) as views of it.
+void SetWords(const char* words, std::size_t size, std::vector<std::string_view>& to) {
+  to.clear();
   std::size_t begin = 0;
-  auto set = [&](std::size_t stop) {
-    const std::size_t length = stop - begin;
-    if (word_count < item.Words.size()) {
-      // Emptied and appended to rather than assigned: the text of a record is never the
-      // string's own, and appending has no overlap to allow for.
-      std::string& held = item.Words[word_count];
-      held.clear();
-      held.append(words + begin, length);
-    } else {
-      item.Words.emplace_back(words + begin, length);
-    }
-    ++word_count;
+  byte_scan::ForEachEqual(words, size, '\0', [&](std::size_t stop) {
+    to.emplace_back(words + begin, stop - begin);
     begin = stop + 1;
-  };
-  byte_scan::ForEachEqual(words, size, '\0', set);
+  });
   // A NUL at the end closes the last word; there is none after it.
-  if (begin < size) set(size);
-  item.Words.resize(word_count);
+  if (begin < size) to.emplace_back(words + begin, size - begin);
+}
+
+// The most characters the size bytes of a text expand to, with the wide code among them or not.
+std::size_t MostExpanded(std::size_t size, bool wide) {
+  return size * (wide ? kMaxExpansion : kMaxNarrowExpansion);
 }
 
 }  // namespace
 
+char* TDatItem::TextRoom(std::size_t size) {
+  if (size > text_room_) {
+    Words.clear();
+    Gloss = {};
+    const std::size_t room =
+        (size + byte_scan::kAlignment - 1) / byte_scan::kAlignment * byte_scan::kAlignment;
+    room_.reset(new char[room + byte_scan::kAlignment - 1]);  // not cleared: written before read
+    const auto at = reinterpret_cast<std::uintptr_t>(room_.get());
+    text_ = room_.get() +
+            (byte_scan::kAlignment - at % byte_scan::kAlignment) % byte_scan::kAlignment;
+    text_room_ = room;
+  }
+  return text_;
+}
+
 void TDictData::Read(std::uint64_t position, bool whole, TDatItem& item) {
-  // The texts are expanded into a buffer of this call, first the words, then the definition.
-  alignas(64) char text[kTextRoom];
-  Decode(position, whole, &item, text, kWindowSize);
+  Decode(position, whole, &item, nullptr, kWindowSize);
 }
 
 void TDictData::AppendWords(std::uint64_t position, std::string& text, std::size_t read_size) {
@@ -246,6 +251,14 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
 
   // The words: a compressed text up to the first NUL.
   if (parts.CutIn == RecordParts::kInWords) throw bad("ends inside its words");
+  // The definition that is expanded lies after the words in the item's text: room for both.
+  // Only a whole record's definition is expanded; the others are refused before it.
+  const bool expands_gloss = whole && parts.CutIn == RecordParts::kWhole;
+  const std::size_t gloss_source = expands_gloss ? parts.GlossStop - parts.GlossAt : 0;
+  if (item) {
+    text = item->TextRoom(MostExpanded(parts.WordsEnd, parts.WideWords) +
+                          MostExpanded(gloss_source, parts.WideGloss) + kExpansionSlack);
+  }
   // Blanks separate the words, underscores stand for blanks inside a word: the expansion maps
   // them to NULs and blanks. The first character stays as it is.
   const std::size_t words_size =
@@ -257,7 +270,7 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
     item->PosIndex = 0;
     item->Inflection = Base;
     item->FilterPos = 0;
-    SetWords(text, words_size, *item);
+    SetWords(text, words_size, item->Words);
   }
 
   // The links, 7 bytes each, after their count.
@@ -276,8 +289,9 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
   // Its text ends at a NUL before the 0xFF, as any text does.
   const std::string_view gloss = record.substr(parts.GlossAt, parts.GlossStop - parts.GlossAt);
   std::size_t gloss_size = 0;
+  char* const gloss_text = text + words_size;
   if (whole) {
-    gloss_size = ExpandRunTo(gloss, text, TextKind::Definition, parts.WideGloss);
+    gloss_size = ExpandRunTo(gloss, gloss_text, TextKind::Definition, parts.WideGloss);
   } else {
     // Read for its words only, the definition is measured only where it could be too long (no
     // byte expands to more than kMaxExpansion characters).
@@ -285,12 +299,7 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
         gloss.size() * kMaxExpansion <= kMaxRecordSize ? gloss.size() : ExpandedLength(gloss);
   }
   if (gloss_size > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
-  if (item && whole) {
-    item->Gloss.clear();  // appended to, as the words are
-    item->Gloss.append(text, gloss_size);
-  } else if (item) {
-    item->Gloss.clear();
-  }
+  if (item) item->Gloss = whole ? std::string_view(gloss_text, gloss_size) : std::string_view();
   return words_size;
 }
 

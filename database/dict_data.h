@@ -74,17 +74,22 @@ class SenseLinks {
   std::string bytes_;
 };
 
-// One sense in memory.
+// One sense in memory. Its words and its definition are views of the item's own text, which
+// the reader expands them into: a search reads a few dozen records and shows most of their text
+// as it is, so that a string of their own for each would only be a copy.
 class TDatItem {
  public:
   TDatItem() = default;
+  // A copy would see the other item's text.
+  TDatItem(const TDatItem&) = delete;
+  TDatItem& operator=(const TDatItem&) = delete;
   virtual ~TDatItem() = default;
 
-  std::vector<std::string> Words;  // stored order, blanks restored
+  std::vector<std::string_view> Words;  // stored order, blanks restored
   std::uint16_t LinkCount = 0;
-  SenseLinks Links;                // LinkCount links
-  std::string Gloss;               // expanded definition, empty when none
-  std::uint8_t KeyWordNumber = 0;  // 1-based number of the looked-up word; 0 none
+  SenseLinks Links;                     // LinkCount links
+  std::string_view Gloss;               // expanded definition, empty when none
+  std::uint8_t KeyWordNumber = 0;       // 1-based number of the looked-up word; 0 none
   std::uint8_t PosIndex = 0;
   InflectionKind Inflection = Base;
   std::uint8_t FilterPos = 0;
@@ -95,7 +100,32 @@ class TDatItem {
   // relation r. Found from the links as stored, each time it is asked: a search asks once for
   // each sense, for its tabs, and a relation list once for each sense it looks at.
   std::uint32_t KeyWordRelations() const;
+  // Replaces the words by those that change (a callable taking std::vector<std::string>&) makes
+  // of them as strings, which the item then keeps: the inflected words of a search.
+  template <typename Change>
+  void ChangeWords(Change change) {
+    own_words_.assign(Words.begin(), Words.end());
+    change(own_words_);
+    Words.assign(own_words_.begin(), own_words_.end());
+  }
+
+ private:
+  friend class TDictData;
+  // Room for size bytes of text, kept when it has them already (an item read into again keeps
+  // it, as a search's items are); aligned as byte_scan.h reads it. Words and Gloss are emptied
+  // when the room moves, so that they never see the room given back.
+  char* TextRoom(std::size_t size);
+
+  std::unique_ptr<char[]> room_;  // the allocation, text_ aligned within it
+  char* text_ = nullptr;
+  std::size_t text_room_ = 0;     // bytes from text_ on
+  std::vector<std::string> own_words_;  // the words that ChangeWords made
 };
+
+// The words of a sense as strings of their own, for a reader that keeps or changes them.
+inline std::vector<std::string> WordStrings(const TDatItem& item) {
+  return std::vector<std::string>(item.Words.begin(), item.Words.end());
+}
 
 // The related-sense note of the relation view.
 class TRelSynDat {
@@ -190,10 +220,10 @@ class TDictData {
   std::string_view OtherRecordBytes(std::uint64_t position, std::size_t room,
                                     std::size_t read_size, RecordParts& parts);
   void Read(std::uint64_t position, bool whole, TDatItem& item);
-  // Checks the record at position and expands its words into text (a NUL between two words),
-  // returning their length. With an item, its words are stored in it, and when whole also its
-  // links and definition (text then holds the definition). text has room for the expansion of
-  // any text of a record (kMaxExpansion bytes for each of kMaxRecordSize, and kExpansionSlack).
+  // Checks the record at position and expands its words (a NUL between two words), returning
+  // their length: with an item into the item's text, and when whole also its links and its
+  // definition; without one into text, which then has room for the expansion of any words of a
+  // record (kMaxExpansion bytes for each of kMaxRecordSize, and kExpansionSlack).
   std::size_t Decode(std::uint64_t position, bool whole, TDatItem* item, char* text,
                      std::size_t read_size);
 

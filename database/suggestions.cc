@@ -405,10 +405,10 @@ std::string Speller::Spelling(const std::string& key, int pos) {
     const auto record = data->ReadItem(
         std::uint64_t{index_.Layout().PosSectionStart[static_cast<std::size_t>(p)]} +
         slot.SenseOffsets[0]);
-    for (const std::string& word : record->Words) {
+    for (const std::string_view word : record->Words) {
       if (!HasKey(word, key)) continue;
       if (spelling.empty()) spelling = word;
-      if (word == AsciiLower(word)) return word;
+      if (word == AsciiLower(word)) return std::string(word);
       break;
     }
   }

@@ -35,6 +35,9 @@ std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind);
 // of records, for the ends of its parts) tells the expansion whether it holds the code, which
 // spares the expansion its own look.
 inline constexpr std::uint8_t kWideCode = kSomethingCode;
+// The most characters any other code byte expands to: a text without the wide code expands to
+// at most this many for each of its bytes.
+inline constexpr std::size_t kMaxNarrowExpansion = 8;
 inline std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind,
                                bool holds_wide_code);
 
@@ -50,7 +53,7 @@ namespace expansion_detail {
 // costs five instructions with the narrow slots, seven with the wide ones, whose 16-byte
 // stride needs a shift of the byte where 8 is a scale of the address.
 inline constexpr std::size_t kWideSlot = kExpansionSlack;
-inline constexpr std::size_t kNarrowSlot = 8;
+inline constexpr std::size_t kNarrowSlot = kMaxNarrowExpansion;
 
 template <std::size_t kSlot>
 struct ExpansionTable {

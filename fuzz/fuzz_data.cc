@@ -127,7 +127,7 @@ bool SameLinks(const std::vector<SenseLink>& a, const std::vector<SenseLink>& b)
 void CheckItem(TDatItem& item, const std::vector<std::uint8_t>& key_numbers) {
   if (item.LinkCount != item.Links.size()) Fail("LinkCount differs from the links held");
   std::size_t words = 0;
-  for (const std::string& w : item.Words) {
+  for (const std::string_view w : item.Words) {
     if (w.find('\0') != std::string::npos) Fail("a word holds a NUL", w);
     words += w.size() + 1;
   }
@@ -144,7 +144,7 @@ void CheckItem(TDatItem& item, const std::vector<std::uint8_t>& key_numbers) {
     }
     if (item.KeyWordRelations() != expected) Fail("KeyWordRelations flags the wrong relations");
   }
-  for (const std::string& w : item.Words) {
+  for (const std::string_view w : item.Words) {
     const int code = RelationFromCaption(w);
     if (code != -1 && (code < 0 || code >= kRelationCount || RelationCaptions[code] != w))
       Fail("RelationFromCaption names the wrong caption", w);
@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (expected.has_value() != (item != nullptr))
       Fail(expected ? "a well-formed record was refused" : "a damaged record was read");
     if (!item) continue;
-    if (item->Words != expected->Words) Fail("a record's words differ from the format's");
+    if (WordStrings(*item) != expected->Words) Fail("a record's words differ from the format's");
     if (!SameLinks(item->Links.Decoded(), expected->Links)) Fail("a record's links differ from the format's");
     if (item->Gloss != expected->Gloss) Fail("a record's gloss differs from the format's", item->Gloss);
     CheckItem(*item, key_numbers);

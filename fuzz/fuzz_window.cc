@@ -147,7 +147,7 @@ std::set<std::string> RelationWords(TDictBox& box, int r, std::set<InflectionKin
       if (pos == std::string_view::npos) continue;
       const auto target = reader.ReadItem(std::uint64_t{layout.PosSectionStart[pos]} + link.TargetOffset);
       if (link.TargetWord == 0) {
-        for (const std::string& w : target->Words) out.insert(AsciiLower(w));
+        for (const std::string_view w : target->Words) out.insert(AsciiLower(w));
       } else if (link.TargetWord <= target->Words.size()) {
         out.insert(AsciiLower(target->Words[link.TargetWord - 1]));
       }
@@ -236,7 +236,7 @@ void CheckWindow(TDictBox& box, const Setup& env, std::size_t boxes_before,
                            : box.PosFilter != kAllParts ? s.FilterPos == box.PosFilter
                                                         : true;
         if (shown)
-          for (const std::string& w : s.Words) expected.insert(AsciiLower(w));
+          for (const std::string_view w : s.Words) expected.insert(AsciiLower(w));
       }
       if (!box.SenseSelected && box.PosFilter != kAllParts) expected.erase(AsciiLower(box.SearchWord));
       if (LowerSet(items) != expected) Fail("the synonyms are not the words of the shown senses", action);

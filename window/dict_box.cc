@@ -76,7 +76,7 @@ int PosOfLetter(char letter) {
 
 // The word number `number` (1-based) of a sense's words; a number past the end is a fault of
 // the data file, reported like any other failure of the operation.
-const std::string& WordNumber(const TDatItem& item, int number, std::uint64_t position) {
+std::string_view WordNumber(const TDatItem& item, int number, std::uint64_t position) {
   if (number < 1 || static_cast<std::size_t>(number) > item.Words.size())
     throw DamagedLinkError(number, item.Words.size(), position);
   return item.Words[static_cast<std::size_t>(number - 1)];
@@ -352,7 +352,7 @@ void TDictBox::WriteSenseBlocks(std::unique_ptr<TDictData>& reader, DefinitionTe
 inline void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense,
                                        std::string_view form_of, DefinitionText& text) {
   const std::string_view key = Lookup.Slots[static_cast<std::size_t>(p)].BaseKey;
-  std::vector<std::string>& words = sense.Words;
+  std::vector<std::string_view>& words = sense.Words;
   std::size_t k = 0;
   while (k < words.size() && !HasKey(words[k], key)) ++k;
   if (first_sense || HeadWord.empty()) WriteHeaderOfBlock(sense, k, p, first_sense, form_of, text);
@@ -384,12 +384,15 @@ void TDictBox::WriteSenseBlock(int p, TDictData& reader, DefinitionText& text) {
       SenseLineRecords[static_cast<std::size_t>(p)].push_back(static_cast<int>(Senses.size()));
     }
     s->Inflection = slot.Inflection;
-    if (inflect) InflectWordList(s->Words, slot.Inflection);
+    if (inflect) {
+      s->ChangeWords(
+          [&](std::vector<std::string>& words) { InflectWordList(words, slot.Inflection); });
+    }
     s->FilterPos = static_cast<std::uint8_t>(p);
     Senses.push_back(std::move(s));
     // The item stays where it is and its words as they are now, for the rest of the search.
     // One by one: a sense has few words, for which a range insertion costs more than its copies.
-    for (const std::string& word : Senses.back()->Words) sense_words_.emplace_back(word);
+    for (const std::string_view word : Senses.back()->Words) sense_words_.push_back(word);
   }
 }
 
@@ -410,7 +413,7 @@ void TDictBox::WriteHeaderOfBlock(const TDatItem& sense, std::size_t k, int p, b
     noted.append(form_of);
   };
   if (first_sense && k < sense.Words.size()) {
-    const std::string& word = sense.Words[k];
+    const std::string_view word = sense.Words[k];
     HeadWord.clear();
     HeadWord.append(word, 0, kMaxShortString);
     write_header();
@@ -426,7 +429,7 @@ std::string TDictBox::FormOfWord(const PosSenses& slot, int p, TDictData& reader
   // the key alone has lost its blanks and hyphens.
   const std::unique_ptr<TDatItem> other =
       reader.ReadWords(RecordPosition(p, slot.FormOfFirstSense));
-  for (const std::string& word : other->Words) {
+  for (const std::string_view word : other->Words) {
     if (HasKey(word, slot.FormOfKey)) return Cut(word, kMaxShortString);
   }
   return Cut(AsciiLower(slot.FormOfKey), kMaxShortString);
@@ -439,7 +442,8 @@ bool TDictBox::ChooseOwnSenseText(const TDatItem& sense, TDictData& reader, int 
     sense_text = sense.Gloss;
     const std::string h = HypernymWord(sense, reader, p);
     if (!h.empty()) {
-      own_text = h + ", " + sense.Gloss;
+      own_text = h + ", ";
+      own_text += sense.Gloss;
       sense_text = own_text;
     }
     return true;
@@ -667,7 +671,7 @@ void TDictBox::ChangeFilter(ui::SpeedButton* sender) {
   ShowsAllSynonyms = false;
   ShownSynonyms.Clear();
   for (const auto& s : Senses) {
-    if (s->FilterPos == PosFilter) ShownSynonyms.AddStrings(s->Words);
+    if (s->FilterPos == PosFilter) ShownSynonyms.AddStrings(WordStrings(*s));
   }
   const int own = ShownSynonyms.IndexOf(SearchWord);
   if (own >= 0) ShownSynonyms.Delete(own);
@@ -794,7 +798,7 @@ void TDictBox::SelectSense(int pos, int n) {
   const TDatItem& s = *Senses[static_cast<std::size_t>(i)];
 
   ShowsAllSynonyms = false;
-  ShownSynonyms.Assign(s.Words);
+  ShownSynonyms.Assign(WordStrings(s));
   PutList(ShownSynonyms.Items());
   // A relation counts whatever word of the sense its link starts from.
   ViewOffer offer;

@@ -251,7 +251,7 @@ class TDictBox {
     // Most senses show their gloss as it is, which is decided here, in the loop of a block's
     // senses; a gloss that begins with a digit and the senses without one need a text of
     // their own.
-    const std::string& gloss = sense.Gloss;
+    const std::string_view gloss = sense.Gloss;
     if (!gloss.empty() && !(gloss[0] >= '1' && gloss[0] <= '9')) {
       sense_text = gloss;
       return true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "database/errors.h"
+#include "database/text_expansion.h"
 #include "tests/support/fixture_db.h"
 
 namespace tavimor {
@@ -34,7 +35,7 @@ TEST(ReadItemTest, WordsLinksAndGloss) {
   TDictData data(dir.File("TAVIMOR.DAT"));
   EXPECT_EQ(data.FileSize(), static_cast<std::int64_t>(db.DataBytes().size()));
   const auto item = data.ReadItem(db.Layout().PosSectionStart[0] + offset);
-  EXPECT_EQ(item->Words, (std::vector<std::string>{"ice cream", "dessert"}));
+  EXPECT_EQ(WordStrings(*item), (std::vector<std::string>{"ice cream", "dessert"}));
   ASSERT_EQ(item->LinkCount, 2);
   ASSERT_EQ(item->Links.size(), 2u);
   EXPECT_EQ(item->Links[0].Relation, kHypernym);
@@ -79,7 +80,7 @@ TEST(ReadItemTest, PlainRecordsAndTextCodes) {
   };
   for (const Case& c : cases) {
     const auto item = ReadOne(c.bytes, 5);
-    EXPECT_EQ(item->Words, c.words) << c.name;
+    EXPECT_EQ(WordStrings(*item), c.words) << c.name;
     EXPECT_EQ(item->Gloss, c.gloss) << c.name;
     EXPECT_EQ(item->LinkCount, 0) << c.name;
     EXPECT_TRUE(item->Links.empty()) << c.name;
@@ -90,7 +91,7 @@ TEST(ReadItemTest, RecordNearTheEndOfTheFile) {
   // Fewer than 1600 bytes remain: the record is read up to the end of the file.
   const std::string record = fixture::EncodeRecord({{"last", "word"}, {}, "the end"});
   const auto item = ReadOne(record, 3000);
-  EXPECT_EQ(item->Words, (std::vector<std::string>{"last", "word"}));
+  EXPECT_EQ(WordStrings(*item), (std::vector<std::string>{"last", "word"}));
   EXPECT_EQ(item->Gloss, "the end");
   // And with more than 1600 bytes after it, only the record's own bytes count.
   const auto inner = ReadOne(record, 10, std::string(5000, '\xFF'));
@@ -113,7 +114,7 @@ TEST(ReadItemTest, LongRecordsAreReadWhole) {
         if (bytes.size() > kMaxRecordSize) continue;
         SCOPED_TRACE("record of " + std::to_string(bytes.size()) + " bytes");
         const auto item = ReadOne(bytes, 7, "x\0\0y\xFF" + std::string(2000, 'z'));
-        EXPECT_EQ(item->Words, std::vector<std::string>{word});
+        EXPECT_EQ(WordStrings(*item), std::vector<std::string>{word});
         EXPECT_EQ(item->LinkCount, links);
         EXPECT_EQ(item->Gloss, text);
       }
@@ -233,7 +234,7 @@ TEST(ReadItemTest, ReadWordsGivesTheWordsAlone) {
   const auto whole = data.ReadItem(0);
   const auto words = data.ReadWords(0);
   EXPECT_EQ(words->Words, whole->Words);
-  EXPECT_EQ(words->Words, (std::vector<std::string>{"ice cream", "dessert"}));
+  EXPECT_EQ(WordStrings(*words), (std::vector<std::string>{"ice cream", "dessert"}));
   EXPECT_EQ(whole->LinkCount, 1);
   EXPECT_EQ(words->LinkCount, 0);
   EXPECT_TRUE(words->Links.empty());
@@ -241,11 +242,18 @@ TEST(ReadItemTest, ReadWordsGivesTheWordsAlone) {
   EXPECT_TRUE(words->Gloss.empty());
 }
 
+std::string Repeated(std::string_view piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 TEST(ReadItemTest, ReadingIntoAUsedItemGivesWhatANewItemHolds) {
   // Records of many words, links and a long definition, then smaller ones, read one after the
   // other into the same item, as a search reads into the items of the search before.
   const SenseLink hypernym{kHypernym, 0x123456, 'n', 0, 0};
   const SenseLink antonym{kAntonym, 0x000100, 'a', 2, 1};
+  const std::string wide_gloss = Repeated("something ", 150);
   const std::string records[] = {
       fixture::EncodeRecord({{"a rather long first word", "second", "third word of it"},
                              {hypernym, antonym, hypernym},
@@ -253,6 +261,10 @@ TEST(ReadItemTest, ReadingIntoAUsedItemGivesWhatANewItemHolds) {
       fixture::EncodeRecord({{"cat"}, {antonym}, "feline"}),
       "\0\0\xFF"s,  // no words, no links, no definition
       fixture::EncodeRecord({{"ice cream", "dessert"}, {hypernym}, "frozen"}),
+      // The code byte of the longest piece ("something ") throughout: the item's text needs
+      // more room than for any record before it, ten characters a byte.
+      std::string(3, static_cast<char>(kWideCode)) + "\0\0"s +
+          std::string(150, static_cast<char>(kWideCode)) + "\xFF"s,
   };
   std::string file;
   std::vector<std::uint64_t> positions;
@@ -285,6 +297,11 @@ TEST(ReadItemTest, ReadingIntoAUsedItemGivesWhatANewItemHolds) {
         EXPECT_EQ(item.Links[k].SourceWord, fresh->Links[k].SourceWord);
       }
       EXPECT_EQ(item.Gloss, fresh->Gloss);
+      if (at == positions.back()) {
+        EXPECT_EQ(WordStrings(item), (std::vector<std::string>{"something", "something",
+                                                                "something"}));
+        EXPECT_EQ(item.Gloss, words_only ? "" : wide_gloss);
+      }
       EXPECT_EQ(item.KeyWordNumber, 0);
       EXPECT_EQ(item.PosIndex, 0);
       EXPECT_EQ(item.Inflection, Base);
@@ -316,7 +333,7 @@ TEST(ReadItemTest, AppendWordsAddsTheWordsOfReadWords) {
     EXPECT_EQ(text, "x" + c.appended) << c.name;
     const auto words = data.ReadWords(6);
     std::string joined;
-    for (const std::string& w : words->Words) joined += w + '\0';
+    for (const std::string_view w : words->Words) (joined += w) += '\0';
     EXPECT_EQ(joined, c.appended) << c.name;
   }
 }

@@ -264,7 +264,7 @@ TEST(BuildFixture, ReadsBackThroughTheReaders) {
   TDictData data(b->out.File("TAVIMOR.DAT"));
   const auto& layout = index.Layout();
   auto item = data.ReadItem(layout.PosSectionStart[0] + cat.Slots[0].SenseOffsets[0]);
-  EXPECT_EQ(item->Words, std::vector<std::string>({"cat", "true cat"}));
+  EXPECT_EQ(WordStrings(*item), std::vector<std::string>({"cat", "true cat"}));
   EXPECT_EQ(item->Gloss, "feline mammal usually having thick soft fur; \"the cat sat\"");
   ASSERT_EQ(item->LinkCount, 3);
   EXPECT_EQ(item->Links[0].Relation, kHypernym);
@@ -275,12 +275,12 @@ TEST(BuildFixture, ReadsBackThroughTheReaders) {
   EXPECT_EQ(item->Links[2].SourceWord, 1);
   EXPECT_EQ(item->Links[2].TargetWord, 1);
   auto house = data.ReadItem(layout.PosSectionStart[0] + item->Links[1].TargetOffset);
-  EXPECT_EQ(house->Words, std::vector<std::string>({"house cat"}));
+  EXPECT_EQ(WordStrings(*house), std::vector<std::string>({"house cat"}));
   EXPECT_EQ(house->Gloss, "a domestic cat (pet); see also wild cat");
   auto mouse = data.ReadItem(layout.PosSectionStart[0] + mice.Slots[0].SenseOffsets[0]);
   EXPECT_EQ(mouse->Gloss, "small rodent having being here");
   auto big = data.ReadItem(layout.PosSectionStart[2] + big_offset);
-  EXPECT_EQ(big->Words, std::vector<std::string>({"big"}));  // marker (a) removed
+  EXPECT_EQ(WordStrings(*big), std::vector<std::string>({"big"}));  // marker (a) removed
 }
 
 TEST(BuildFixture, SameInputSameBytes) {

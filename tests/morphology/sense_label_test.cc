@@ -44,15 +44,21 @@ TEST(ChooseSenseLabelTest, Cases) {
       // One word.
       {{"car"}, "car", "car"},
   };
-  for (const LabelCase& c : cases)
+  for (const LabelCase& c : cases) {
     EXPECT_EQ(ChooseSenseLabel(c.words, c.headword), c.label) << c.headword << " / " << c.words[0];
+    // The same of views of the words, as a sense record holds them.
+    const std::vector<std::string_view> views(c.words.begin(), c.words.end());
+    EXPECT_EQ(ChooseSenseLabel(views, c.headword), c.label) << c.headword << " / " << c.words[0];
+  }
 }
 
 TEST(ChooseSenseLabelTest, LongWordsAndEmptyList) {
   const std::string longword(100000, 'x');
-  EXPECT_EQ(ChooseSenseLabel({longword, "yy"}, longword), "yy");
-  EXPECT_EQ(ChooseSenseLabel({"a " + longword + " b"}, "z"), "a " + longword + " b");
-  EXPECT_EQ(ChooseSenseLabel({}, "car"), "");
+  using Words = std::vector<std::string>;
+  EXPECT_EQ(ChooseSenseLabel(Words{longword, "yy"}, longword), "yy");
+  EXPECT_EQ(ChooseSenseLabel(Words{"a " + longword + " b"}, "z"), "a " + longword + " b");
+  EXPECT_EQ(ChooseSenseLabel(Words{}, "car"), "");
+  EXPECT_EQ(ChooseSenseLabel(std::vector<std::string_view>{}, "car"), "");
 }
 
 }  // namespace

@@ -137,8 +137,9 @@ void CheckRecords(VerifyRun& run) {
         std::replace(p.begin(), p.end(), '_', ' ');
         want_words.push_back(p);
       }
-      c.Check(item->Words == want_words, [&] {
-        return where + ": words " + Quoted(item->Words) + ", expected " + Quoted(want_words);
+      const std::vector<std::string> words = WordStrings(*item);
+      c.Check(words == want_words, [&] {
+        return where + ": words " + Quoted(words) + ", expected " + Quoted(want_words);
       });
       // The gloss as WordNet gives it; underscores come back as blanks after the first character.
       std::string want_gloss = MakePlain(s.Gloss);
@@ -148,7 +149,8 @@ void CheckRecords(VerifyRun& run) {
       for (std::size_t k = 1; k < want_gloss.size(); ++k)
         if (want_gloss[k] == '_') want_gloss[k] = ' ';
       c.Check(item->Gloss == want_gloss, [&] {
-        return where + ": gloss \"" + item->Gloss + "\", expected \"" + want_gloss + "\"";
+        return where + ": gloss \"" + std::string(item->Gloss) + "\", expected \"" + want_gloss +
+               "\"";
       });
       c.Check(item->LinkCount == r.Links.size() && item->Links.size() == r.Links.size(), [&] {
         return where + ": " + std::to_string(item->LinkCount) + " links, expected " +
@@ -162,7 +164,7 @@ void CheckRecords(VerifyRun& run) {
                     a.TargetWord == b.TargetWord,
                 [&] { return where + ": link " + std::to_string(k + 1) + " differs"; });
       }
-      read_words[pos][r.Offset] = item->Words;
+      read_words[pos][r.Offset] = words;
       read_links[pos][i] = item->Links.Decoded();
     }
   }
