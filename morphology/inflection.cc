@@ -135,47 +135,56 @@ std::pair<std::size_t, std::size_t> NounHead(std::string_view noun) {
 // word's key and list entries are only looked at where they lie. A writer says what it made
 // (Outcome); when it made no form, what it appended (if anything) is the caller's to drop.
 
-// A form made by changing a word at its ends: Prefix, then the word without its first
-// DropFront and last DropBack characters, then Tail. Every form the rules make is one (walks,
-// tried, more tired, less happy), and none is empty: each adds a tail or a prefix, or keeps a
-// word that begins with a capital.
-struct Edit {
-  std::string_view Prefix = {};
-  std::size_t DropFront = 0;
-  std::size_t DropBack = 0;
-  std::string_view Tail = {};
+// A form made by changing a word at its end: the word without its last DropBack characters,
+// then Tail (a text that lives as long as the program, a literal). The regular forms but those
+// with more, less or most are made so (walks, tried, happier), and none is empty: each adds a
+// tail, or keeps a word that begins with a capital. Held in two machine words, so that it is
+// returned in registers, and so is an Outcome.
+class Edit {
+ public:
+  constexpr Edit() = default;  // the word as it is
+  constexpr explicit Edit(std::string_view tail, std::size_t drop_back = 0)
+      : tail_(tail.data()),
+        tail_size_(static_cast<std::uint8_t>(tail.size())),
+        drop_back_(static_cast<std::uint8_t>(drop_back)) {}
+
+  constexpr std::string_view Tail() const { return {tail_, tail_size_}; }
+  constexpr std::size_t DropBack() const { return drop_back_; }
+
+ private:
+  const char* tail_ = "";
+  std::uint8_t tail_size_ = 0;
+  std::uint8_t drop_back_ = 0;
 };
 
 enum class Made : std::uint8_t { None, Written, Edited };
 
 // What a writer made of a word: no form; the form, appended to the caller's text; or an edit
-// of the word, which the caller makes where it suits it (in the word's own string, when a list
-// is inflected: most words of a list take a regular form).
-struct Outcome {
+// of the word (the Edit it is), which the caller makes where it suits it (in the word's own
+// string, when a list is inflected: most words of a list take a regular form). How lies in
+// the room that the Edit leaves after its last byte.
+struct Outcome : Edit {
   Made How = Made::None;
-  Edit Change = {};
 };
 
-constexpr Outcome kWritten{Made::Written};
-Outcome Edited(const Edit& change) { return {Made::Edited, change}; }
+constexpr Outcome kWritten{{}, Made::Written};
+constexpr Outcome Edited(const Edit& change) { return {change, Made::Edited}; }
 
 void PutEdited(std::string& out, std::string_view word, const Edit& e) {
-  out += e.Prefix;
-  out.append(word.data() + e.DropFront, word.size() - e.DropFront - e.DropBack);
-  out += e.Tail;
+  out.append(word.data(), word.size() - e.DropBack());
+  out += e.Tail();
 }
 
 // Makes the edit in the word's own string.
 void EditInPlace(std::string& word, const Edit& e) {
-  word.resize(word.size() - e.DropBack);
-  word += e.Tail;
-  if (e.DropFront != 0 || !e.Prefix.empty()) word.replace(0, e.DropFront, e.Prefix);
+  word.resize(word.size() - e.DropBack());
+  word += e.Tail();
 }
 
 // Appends an edit the writer made of word, so that out holds the form whatever the writer made;
 // returns whether it made one.
 bool Finish(std::string& out, std::string_view word, const Outcome& made) {
-  if (made.How == Made::Edited) PutEdited(out, word, made.Change);
+  if (made.How == Made::Edited) PutEdited(out, word, made);
   return made.How != Made::None;
 }
 
@@ -292,11 +301,11 @@ bool PutPluralOfHead(std::string& out, std::string_view noun, bool& has_form) {
 std::optional<Edit> RegularPlural(std::string_view noun, std::string_view key) {
   // A name (Lincoln, Canis, AA) is not pluralised; the nouns in capitals that are (Germans,
   // Mondays) are in the list.
-  if (IsUpperLetter(noun[0])) return Edit{};
+  if (IsUpperLetter(noun[0])) return Edit();
   if (noun.ends_with("ing")) return std::nullopt;
-  if (TakesEs(key)) return Edit{.Tail = "es"};
-  if (key.back() == 'Y' && !IsVowel(BeforeLast(key))) return Edit{.DropBack = 1, .Tail = "ies"};
-  return Edit{.Tail = "s"};
+  if (TakesEs(key)) return Edit("es");
+  if (key.back() == 'Y' && !IsVowel(BeforeLast(key))) return Edit("ies", 1);
+  return Edit("s");
 }
 
 Outcome MakePlural(std::string& out, std::string_view noun) {
@@ -338,8 +347,9 @@ bool PutListedComparison(std::string& out, std::string_view adjective, KeyEntrie
 // Whether the stem list holds the stem of the -er/-est form that er makes of adjective: the
 // form without its last cut characters, in upper case as the list holds its stems.
 bool HasErEstStemOf(std::string_view adjective, const Edit& er, std::size_t cut) {
-  const std::size_t kept = adjective.size() - er.DropBack;
-  const std::size_t length = kept + er.Tail.size() - cut;  // the form is at least cut long
+  const std::size_t kept = adjective.size() - er.DropBack();
+  const std::string_view tail = er.Tail();
+  const std::size_t length = kept + tail.size() - cut;  // the form is at least cut long
   char buffer[kMaxEntryLength];
   std::string long_stem;
   char* stem = buffer;
@@ -350,26 +360,33 @@ bool HasErEstStemOf(std::string_view adjective, const Edit& er, std::size_t cut)
   // The characters the form keeps of the adjective, then those of the tail that the cut leaves.
   const std::size_t from_adjective = std::min(kept, length);
   for (std::size_t i = 0; i < from_adjective; ++i) stem[i] = KeyCharOf(adjective[i]);
-  for (std::size_t i = from_adjective; i < length; ++i) stem[i] = KeyCharOf(er.Tail[i - kept]);
+  for (std::size_t i = from_adjective; i < length; ++i) stem[i] = KeyCharOf(tail[i - kept]);
   return HasErEstStem(std::string_view(stem, length));
 }
 
-// The -er/-est form where the stem list holds its stem, else the form with more, less or most.
-Edit RegularComparison(std::string_view adjective, std::string_view key, bool comparative) {
+// The -er/-est form where the stem list holds its stem, else the form with more, less or most,
+// written after what out holds.
+Outcome MakeRegularComparison(std::string& out, std::string_view adjective, std::string_view key,
+                              bool comparative) {
   Edit er;
   if (key.back() == 'E') {
-    er.Tail = comparative ? "r" : "st";
+    er = Edit(comparative ? "r" : "st");
   } else if (key.back() == 'Y' && IsUpperLetter(BeforeLast(key)) && !IsVowel(BeforeLast(key))) {
-    er.DropBack = 1;
-    er.Tail = comparative ? "ier" : "iest";
+    er = Edit(comparative ? "ier" : "iest", 1);
   } else {
-    er.Tail = comparative ? "er" : "est";
+    er = Edit(comparative ? "er" : "est");
   }
-  if (HasErEstStemOf(adjective, er, comparative ? 2 : 3)) return er;
-  if (!comparative) return {.Prefix = "most "};
-  if (adjective.size() > 5 && adjective.substr(0, 2) == "un")
-    return {.Prefix = "less ", .DropFront = 2};
-  return {.Prefix = "more "};
+  if (HasErEstStemOf(adjective, er, comparative ? 2 : 3)) return Edited(er);
+  if (!comparative) {
+    out += "most ";
+  } else if (adjective.size() > 5 && adjective.substr(0, 2) == "un") {
+    out += "less ";
+    adjective.remove_prefix(2);
+  } else {
+    out += "more ";
+  }
+  out += adjective;
+  return kWritten;
 }
 
 Outcome MakeComparison(std::string& out, std::string_view adjective, InflectionKind kind) {
@@ -382,7 +399,7 @@ Outcome MakeComparison(std::string& out, std::string_view adjective, InflectionK
   if (PutListedComparison(out, adjective, entries, comparative)) return kWritten;
   const KeyTail tail(adjective);
   const std::string_view k = asked_with_word ? tail.View() : key.View();
-  return Edited(RegularComparison(adjective, k, comparative));
+  return MakeRegularComparison(out, adjective, k, comparative);
 }
 
 // Whether a listed value of a verb (the number-th entry of its key) is its form of kind: a past
@@ -423,16 +440,16 @@ bool PutVerbPart(std::string& out, std::string_view part, InflectionKind kind) {
 // empty).
 Edit RegularVerbEdit(std::string_view k, InflectionKind kind) {
   const char last = k.back();
-  if (kind == IngForm) return last == 'E' ? Edit{.DropBack = 1, .Tail = "ing"} : Edit{.Tail = "ing"};
+  if (kind == IngForm) return last == 'E' ? Edit("ing", 1) : Edit("ing");
   const bool third = kind == ThirdPerson;
   if (last == 'Y') {
-    if (IsVowel(BeforeLast(k))) return {.Tail = third ? "s" : "ed"};
-    return {.DropBack = 1, .Tail = third ? "ies" : "ied"};
+    if (IsVowel(BeforeLast(k))) return Edit(third ? "s" : "ed");
+    return Edit(third ? "ies" : "ied", 1);
   }
-  if (last == 'E') return {.Tail = third ? "s" : "d"};
-  if (!third) return {.Tail = "ed"};
-  if (last == 'O' || TakesEs(k)) return {.Tail = "es"};
-  return {.Tail = "s"};
+  if (last == 'E') return Edit(third ? "s" : "d");
+  if (!third) return Edit("ed");
+  if (last == 'O' || TakesEs(k)) return Edit("es");
+  return Edit("s");
 }
 
 // The form of kind by the rules (the verb's key k).
@@ -521,7 +538,7 @@ void InflectWordList(std::vector<std::string>& words, InflectionKind kind) {
     const Outcome made = MakeForm(form, words[i], kind);
     if (made.How == Made::Edited) {
       if (kept != i) words[kept].assign(words[i]);
-      EditInPlace(words[kept++], made.Change);
+      EditInPlace(words[kept++], made);
     } else if (made.How == Made::Written && !form.empty()) {
       words[kept++].assign(form);
     }
