@@ -373,7 +373,7 @@ void TDictBox::WriteSenseBlock(int p, TDictData& reader, DefinitionText& text) {
   int n = 0;
   std::string own_text;  // the text of a sense line that is not its gloss, made anew for each
   for (int j = 0; j < slot.SenseCount; ++j) {
-    std::unique_ptr<TDatItem> s = SpareSense();
+    TDatItem* const s = &SpareSense();
     reader.ReadItemInto(section_start + slot.SenseOffsets[static_cast<std::size_t>(j)], *s);
     s->PosIndex = static_cast<std::uint8_t>(p);
     TakeSearchedWord(*s, p, j == 0, form_of, text);
@@ -389,17 +389,11 @@ void TDictBox::WriteSenseBlock(int p, TDictData& reader, DefinitionText& text) {
           [&](std::vector<std::string>& words) { InflectWordList(words, slot.Inflection); });
     }
     s->FilterPos = static_cast<std::uint8_t>(p);
-    Senses.push_back(std::move(s));
+    Senses.push_back(s);
     // The item stays where it is and its words as they are now, for the rest of the search.
     // One by one: a sense has few words, for which a range insertion costs more than its copies.
     for (const std::string_view word : Senses.back()->Words) sense_words_.push_back(word);
   }
-}
-
-void TDictBox::RecycleSenses() {
-  spare_senses_.insert(spare_senses_.end(), std::make_move_iterator(Senses.begin()),
-                       std::make_move_iterator(Senses.end()));
-  Senses.clear();
 }
 
 void TDictBox::WriteHeaderOfBlock(const TDatItem& sense, std::size_t k, int p, bool first_sense,

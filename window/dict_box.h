@@ -182,7 +182,9 @@ class TDictBox {
   std::int32_t StartMinimised = 0;
   std::uint8_t EntryInflection = 0;
   bool DirectEntry = false;
-  std::vector<std::unique_ptr<TDatItem>> Senses;
+  // The senses of the search in reading order: the first items of the window's own, which keeps
+  // every item it has read a record into while it lives (sense_items_).
+  std::vector<TDatItem*> Senses;
   bool ModalMode = false;
   bool CopyToClipboard = false;
   std::string HeadWord;    // at most 255 characters
@@ -297,21 +299,21 @@ class TDictBox {
   void SelectTabCaption(std::string_view caption);
   bool ReturnMode() const { return ModalMode && !CopyToClipboard; }
 
-  // Empties Senses into the spare items, which the next search reads its records into: their
-  // words, links and definitions keep their storage, so that a search allocates little.
-  void RecycleSenses();
-  // A spare item to read a record into (a new one when none is left). Here, to be inlined in
-  // the loop of a block's senses.
-  std::unique_ptr<TDatItem> SpareSense() {
-    if (spare_senses_.empty()) return std::make_unique<TDatItem>();
-    std::unique_ptr<TDatItem> s = std::move(spare_senses_.back());
-    spare_senses_.pop_back();
-    return s;
+  // Empties Senses; their items are spare, and the next search reads its records into them:
+  // their words, links and definitions keep their storage, so that a search allocates little.
+  void RecycleSenses() { Senses.clear(); }
+  // The item that the next sense of Senses is read into: the spare one after those in Senses
+  // (a new one when none is left). Here, to be inlined in the loop of a block's senses.
+  TDatItem& SpareSense() {
+    if (Senses.size() == sense_items_.size()) sense_items_.push_back(std::make_unique<TDatItem>());
+    return *sense_items_[Senses.size()];
   }
 
   std::unique_ptr<ui::Form> form_;
   std::array<ui::SpeedButton*, kPosCount> pos_buttons_{};
-  std::vector<std::unique_ptr<TDatItem>> spare_senses_;
+  // Every item that the window has read a sense into, Senses in its first places and the spare
+  // ones after them; none moves or goes while the window lives.
+  std::vector<std::unique_ptr<TDatItem>> sense_items_;
   // The words of the senses read so far, in reading order, as AllSynonyms takes them: views of
   // the words that Senses holds, so that each is copied once, into the sorted list.
   std::vector<std::string_view> sense_words_;
