@@ -160,17 +160,76 @@ int StringList::Add(const std::string& s) {
 
 namespace {
 
+// A list of at most this many entries is sorted by keys of one number each: its first seven
+// bytes folded, then its position in the last byte. The sort compares numbers alone, and only
+// entries whose seven bytes read the same (mostly the same word, which a search's senses
+// repeat) are then put in order by their texts. A longer list is sorted by keys of two numbers.
+constexpr std::uint64_t kShortKeyPosition = 0xFF;
+constexpr std::size_t kMostShortKeys = kShortKeyPosition + 1;
+constexpr std::size_t kShortKeyBytes = 7;
+
+// As SortOnceIn below, for a list of at most kMostShortKeys entries.
+template <typename Text>
+void SortByShortKeys(std::vector<Text>& items, std::vector<std::uint64_t>& keys,
+                     std::vector<Text>& sorted) {
+  const std::size_t n = items.size();
+  if (keys.size() < n) keys.resize(n);
+  for (std::size_t i = 0; i < n; ++i) keys[i] = (FoldedPrefix(items[i]) & ~kShortKeyPosition) | i;
+  std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(n));
+  const auto text = [&items](std::uint64_t key) -> std::string_view {
+    return items[static_cast<std::size_t>(key & kShortKeyPosition)];
+  };
+  // How two texts of one run order, as Compare orders them. Their first seven bytes read the
+  // same, a missing byte as zero: where one text has seven bytes or fewer, the other is it but
+  // for case, or it and NULs, so that the shorter comes first; only two longer texts need more
+  // of their bytes compared.
+  const auto order_in_run = [](std::string_view a, std::string_view b) {
+    if (a.size() <= kShortKeyBytes || b.size() <= kShortKeyBytes)
+      return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    return StringList::Compare(a.substr(kShortKeyBytes), b.substr(kShortKeyBytes));
+  };
+  sorted.clear();
+  sorted.reserve(n);
+  for (std::size_t i = 0; i < n;) {
+    // The run of entries whose seven bytes read as those of entry i, in the order of their
+    // positions: their texts put them in order, and of equal texts the first stays.
+    std::size_t end = i + 1;
+    while (end < n && (keys[end] | kShortKeyPosition) == (keys[i] | kShortKeyPosition)) ++end;
+    for (std::size_t j = i + 1; j < end; ++j) {
+      const std::uint64_t key = keys[j];
+      std::size_t at = j;
+      for (; at > i && order_in_run(text(key), text(keys[at - 1])) < 0; --at)
+        keys[at] = keys[at - 1];
+      keys[at] = key;
+    }
+    sorted.push_back(std::move(items[static_cast<std::size_t>(keys[i] & kShortKeyPosition)]));
+    for (std::size_t j = i + 1; j < end; ++j) {
+      // Equal texts lie together; the kept one was moved already.
+      if (order_in_run(sorted.back(), text(keys[j])) == 0) continue;
+      sorted.push_back(std::move(items[static_cast<std::size_t>(keys[j] & kShortKeyPosition)]));
+    }
+    i = end;
+  }
+  items.swap(sorted);
+  // Left empty, with its room: a copy of the list copies nothing of it.
+  sorted.clear();
+}
+
 // items as a sorted list holds them after adding them one by one: sorted, and of entries equal
-// but for case only the first. order and sorted are room for the sort, which a list that sorts
-// again and again keeps.
+// but for case only the first. order, short_keys and sorted are room for the sort, which a list
+// that sorts again and again keeps.
 template <typename Text>
 void SortOnceIn(std::vector<Text>& items, std::vector<SortEntry>& order,
-                std::vector<Text>& sorted) {
+                std::vector<std::uint64_t>& short_keys, std::vector<Text>& sorted) {
   // Already sorted without equals (one sorted list copied into another): nothing to do.
   const auto not_before = [](const Text& a, const Text& b) {
     return StringList::Compare(a, b) >= 0;
   };
   if (std::adjacent_find(items.begin(), items.end(), not_before) == items.end()) return;
+  if (items.size() <= kMostShortKeys) {
+    SortByShortKeys(items, short_keys, sorted);
+    return;
+  }
   // The entries' keys are sorted rather than the strings, which then move once each. Each key
   // is taken once, and most comparisons need no more. Among entries equal but for case the
   // earlier position comes first, and the first of them stays: what adding them one by one
@@ -207,8 +266,9 @@ void SortOnceIn(std::vector<Text>& items, std::vector<SortEntry>& order,
 template <typename Text>
 void SortOnceIn(std::vector<Text>& items) {
   std::vector<SortEntry> order;
+  std::vector<std::uint64_t> short_keys;
   std::vector<Text> sorted;
-  SortOnceIn(items, order, sorted);
+  SortOnceIn(items, order, short_keys, sorted);
 }
 
 }  // namespace
@@ -277,7 +337,7 @@ void StringList::Assign(const std::vector<std::string>& items) {
 void StringList::AssignViews(std::vector<std::string_view>& views) {
   // The strings held are kept, for the room of those that Items() may make.
   pending_.clear();
-  if (sorted_) SortOnceIn(views, sort_order_, sorted_views_);
+  if (sorted_) SortOnceIn(views, sort_order_, short_keys_, sorted_views_);
   views_.swap(views);
   viewed_ = true;
   items_made_ = false;

@@ -84,6 +84,7 @@ class StringList {
   bool sorted_;
   // Room for AssignViews' sort, kept from one assignment to the next.
   std::vector<SortEntry> sort_order_;
+  std::vector<std::uint64_t> short_keys_;
   std::vector<std::string_view> sorted_views_;
   // The list as it reads; entries taken in but not yet sorted in (sorted lists only).
   mutable std::vector<std::string> items_;
