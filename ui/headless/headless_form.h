@@ -231,7 +231,9 @@ class PackedTexts {
   void Assign(const Texts& texts) {
     std::size_t total = 0;
     for (const auto& t : texts) total += t.size();
-    text_.resize(total);
+    // The buffer only grows: what lies after the last text belongs to none, and a buffer cut to
+    // each list's length would be filled anew up to the next longer one's.
+    if (text_.size() < total) text_.resize(total);
     spans_.clear();
     spans_.reserve(std::size(texts));  // one allocation, not a doubling, for a long list
     std::size_t at = 0;
