@@ -245,7 +245,7 @@ void TDictBox::DoStuff() {
     if (found && direct_text) {
       WriteDirectEntry(*direct_text, text);
     } else if (found) {
-      WriteSenseBlocks(reader, text);
+      WriteSenseBlocks(index.Layout(), reader, text);
     }
     OfferSearchResults();
     ShowDefinitionText(text);
@@ -332,13 +332,17 @@ void TDictBox::WriteDirectEntry(const std::string& direct_text, DefinitionText& 
   }
 }
 
-void TDictBox::WriteSenseBlocks(std::unique_ptr<TDictData>& reader, DefinitionText& text) {
+void TDictBox::WriteSenseBlocks(const DatabaseLayout& layout, std::unique_ptr<TDictData>& reader,
+                                DefinitionText& text) {
   sense_words_.clear();
+  const LibraryState& lib = Library();
   try {
     for (int p = 0; p < kPosCount; ++p) {
-      if (Lookup.Slots[static_cast<std::size_t>(p)].Empty()) continue;
-      if (!reader) reader = std::make_unique<TDictData>(Library().DataFilePath);
-      WriteSenseBlock(p, *reader, text);
+      const PosSenses& slot = Lookup.Slots[static_cast<std::size_t>(p)];
+      if (slot.Empty()) continue;
+      if (!reader) reader = std::make_unique<TDictData>(lib.DataFilePath);
+      WriteSenseBlock(p, layout.PosSectionStart[static_cast<std::size_t>(p)],
+                      !lib.RootsOnly && slot.Inflection != Base, *reader, text);
     }
   } catch (...) {
     // The synonyms are those of the senses read, also when a damaged record ends the search.
@@ -362,14 +366,12 @@ inline void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense,
   words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
 }
 
-void TDictBox::WriteSenseBlock(int p, TDictData& reader, DefinitionText& text) {
+void TDictBox::WriteSenseBlock(int p, std::uint64_t section_start, bool inflect,
+                               TDictData& reader, DefinitionText& text) {
   const PosSenses& slot = Lookup.Slots[static_cast<std::size_t>(p)];
   if (!text.Empty()) text.EndLine();
   BlockPos.push_back(p);
   const std::string form_of = slot.IsAlsoAForm() ? FormOfWord(slot, p, reader) : std::string();
-  const std::uint64_t section_start =
-      TheIndex().Layout().PosSectionStart[static_cast<std::size_t>(p)];
-  const bool inflect = !Library().RootsOnly && slot.Inflection != Base;
   int n = 0;
   std::string own_text;  // the text of a sense line that is not its gloss, made anew for each
   for (int j = 0; j < slot.SenseCount; ++j) {

@@ -231,9 +231,13 @@ class TDictBox {
   void ResetViewForSearch();
   void WriteDirectEntry(const std::string& direct_text, DefinitionText& text);
   // One block per part of speech that the lookup found; the data file is opened for the first.
-  void WriteSenseBlocks(std::unique_ptr<TDictData>& reader, DefinitionText& text);
+  void WriteSenseBlocks(const DatabaseLayout& layout, std::unique_ptr<TDictData>& reader,
+                        DefinitionText& text);
   // Reads the senses of part of speech p and writes their block of the definition text.
-  void WriteSenseBlock(int p, TDictData& reader, DefinitionText& text);
+  // section_start: where the part of speech's records begin; inflect: whether its words are
+  // shown inflected as the searched word is.
+  void WriteSenseBlock(int p, std::uint64_t section_start, bool inflect, TDictData& reader,
+                       DefinitionText& text);
   // Finds the searched word among the sense's words, takes it out of them and notes its number;
   // the block's header line is written with the first sense.
   // form_of, when not empty, is the word that the header line names as the one the headword
