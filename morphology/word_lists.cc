@@ -711,7 +711,8 @@ bool KeyEntries::Advance() {
     if (indexed_ == nullptr) return false;
     const KeyEntry& e = *indexed_;
     position_ = e.Start;
-    value_ = text_.substr(e.Start + e.KeyLength + 1, e.ValueLength);
+    // The index holds entries of text_ only, and each one's value within it.
+    value_ = std::string_view(text_.data() + e.Start + e.KeyLength + 1, e.ValueLength);
     indexed_ = e.Next != 0 ? &e + e.Next : nullptr;
     return true;
   }
@@ -785,10 +786,12 @@ std::size_t NextEntry(std::string_view list, std::size_t pos) {
 bool HasErEstStem(std::string_view stem) {
   // An empty stem is no stem: the bare ";" would otherwise match any non-empty table.
   if (stem.empty()) return false;
-  if (stem.find(';') == std::string_view::npos && stem.size() <= kMaxEntryLength) {
+  // A stem holding a ";" (or a TAB, which the index would answer as well) is left to the scan.
+  if (const KeyQuestion question = AskFor(stem);
+      !question.HoldsSeparator && stem.size() <= kMaxEntryLength) {
     if (const StemIndex* index = StemsOf()) {
       const std::string_view text = InstalledStems();
-      for (std::size_t h = AskFor(stem).Hash & index->Mask; index->Table[h] != 0;
+      for (std::size_t h = question.Hash & index->Mask; index->Table[h] != 0;
            h = (h + 1) & index->Mask) {
         const std::uint32_t e = index->Table[h];
         if (SameText(text.substr(e & 0xFFFFFF, e >> 24), stem)) return true;
