@@ -12,8 +12,21 @@
 namespace tavimor {
 
 void TDatItem::SetLinks(std::uint8_t count, const std::uint8_t* source) {
+  Words.clear();
+  Gloss = {};
+  char* const room = TextRoom(LinksRoom(count));
+  if (count > 0) std::memcpy(room, source, kLinkSize * count);
   LinkCount = count;
-  Links.Assign(source, count);
+  Links.View(reinterpret_cast<const std::uint8_t*>(room), count);
+}
+
+inline void TDatItem::PlaceLinks(std::size_t count, const std::uint8_t* source) {
+  // A block at a time: a copy of a length the compiler does not know costs more than the few
+  // bytes that whole blocks copy in excess.
+  for (std::size_t i = 0; i < LinksRoom(count); i += kLinkCopyBlock)
+    std::memcpy(text_ + i, source + i, kLinkCopyBlock);
+  LinkCount = static_cast<std::uint16_t>(count);
+  Links.View(reinterpret_cast<const std::uint8_t*>(text_), count);
 }
 
 std::uint32_t TDatItem::KeyWordRelations() const {
@@ -125,7 +138,7 @@ std::string_view TDictData::OtherRecordBytes(std::uint64_t position, std::size_t
                                              std::size_t read_size, RecordParts& parts) {
   const auto size = static_cast<std::uint64_t>(file_size_);
   std::string_view bytes;
-  for (std::size_t i = 0; i < kWindowsHeld; ++i) {
+  for (std::size_t i = 0; i < windows_taken_; ++i) {
     if (!windows_[i].Covers(position) || i == last_window_ ||
         !HeldBytes(i, position, room, bytes, parts)) {
       continue;
@@ -138,6 +151,7 @@ std::string_view TDictData::OtherRecordBytes(std::uint64_t position, std::size_t
     stretches_ = AlignedIn(room_);
   }
   last_window_ = next_window_;
+  if (windows_taken_ < kWindowsHeld) ++windows_taken_;
   Window& w = windows_[next_window_];
   char* at = Stretch(next_window_);
   next_window_ = (next_window_ + 1) % kWindowsHeld;
@@ -204,18 +218,17 @@ std::size_t MostExpanded(std::size_t size, bool wide) {
 
 }  // namespace
 
-char* TDatItem::TextRoom(std::size_t size) {
-  if (size > text_room_) {
-    Words.clear();
-    Gloss = {};
-    const std::size_t room =
-        (size + byte_scan::kAlignment - 1) / byte_scan::kAlignment * byte_scan::kAlignment;
-    room_.reset(new char[room + byte_scan::kAlignment - 1]);  // not cleared: written before read
-    const auto at = reinterpret_cast<std::uintptr_t>(room_.get());
-    text_ = room_.get() +
-            (byte_scan::kAlignment - at % byte_scan::kAlignment) % byte_scan::kAlignment;
-    text_room_ = room;
-  }
+char* TDatItem::NewTextRoom(std::size_t size) {
+  LinkCount = 0;
+  Links.clear();
+  Words.clear();
+  Gloss = {};
+  const std::size_t room =
+      (size + byte_scan::kAlignment - 1) / byte_scan::kAlignment * byte_scan::kAlignment;
+  room_.reset(new char[room + byte_scan::kAlignment - 1]);  // not cleared: written before read
+  const auto at = reinterpret_cast<std::uintptr_t>(room_.get());
+  text_ = room_.get() + (byte_scan::kAlignment - at % byte_scan::kAlignment) % byte_scan::kAlignment;
+  text_room_ = room;
   return text_;
 }
 
@@ -255,9 +268,12 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
   // Only a whole record's definition is expanded; the others are refused before it.
   const bool expands_gloss = whole && parts.CutIn == RecordParts::kWhole;
   const std::size_t gloss_source = expands_gloss ? parts.GlossStop - parts.GlossAt : 0;
+  // The links come first in the item's text, then the words and the definition.
+  const std::size_t links_room = whole ? TDatItem::LinksRoom(parts.LinkCount) : 0;
   if (item) {
-    text = item->TextRoom(MostExpanded(parts.WordsEnd, parts.WideWords) +
-                          MostExpanded(gloss_source, parts.WideGloss) + kExpansionSlack);
+    text = item->TextRoom(links_room + MostExpanded(parts.WordsEnd, parts.WideWords) +
+                          MostExpanded(gloss_source, parts.WideGloss) + kExpansionSlack) +
+           links_room;
   }
   // Blanks separate the words, underscores stand for blanks inside a word: the expansion maps
   // them to NULs and blanks. The first character stays as it is.
@@ -276,8 +292,11 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
   // The links, 7 bytes each, after their count.
   if (parts.CutIn == RecordParts::kInLinks) throw bad("ends inside its links");
   if (item && whole) {
-    item->SetLinks(parts.LinkCount,
-                   reinterpret_cast<const std::uint8_t*>(record.data()) + parts.WordsEnd + 2);
+    // The bytes after the links, up to a whole block, are the stretch's (a record's, or the
+    // slack after the stretches).
+    static_assert(TDatItem::kLinkCopyBlock <= byte_scan::kAlignment);
+    item->PlaceLinks(parts.LinkCount,
+                     reinterpret_cast<const std::uint8_t*>(record.data()) + parts.WordsEnd + 2);
   } else if (item) {
     item->LinkCount = 0;
     item->Links.clear();

@@ -20,7 +20,8 @@ namespace tavimor {
 // The links of a sense as its record stores them, kLinkSize bytes each, decoded where they are
 // looked at: a search keeps the links of every sense it shows, for its tabs, the lists a tab
 // asks for later and the hypernym that names a numbered sense, and looks at few of them. A
-// link is a SenseLink by value; the list reads like a vector of them.
+// link is a SenseLink by value; the list reads like a vector of them. The bytes are the item's
+// (TDatItem), in its own text.
 class SenseLinks {
  public:
   class Iterator {
@@ -49,34 +50,33 @@ class SenseLinks {
     const std::uint8_t* at_ = nullptr;
   };
 
-  std::size_t size() const { return bytes_.size() / kLinkSize; }
-  bool empty() const { return bytes_.empty(); }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
   SenseLink operator[](std::size_t i) const { return DecodeLink(At(i)); }
   Iterator begin() const { return Iterator(At(0)); }
   Iterator end() const { return Iterator(At(size())); }
   // The links as stored, kLinkSize * size() bytes (DecodeLink reads one), and their end.
   const std::uint8_t* Bytes() const { return At(0); }
-  const std::uint8_t* BytesEnd() const { return At(0) + bytes_.size(); }
+  const std::uint8_t* BytesEnd() const { return At(count_); }
 
-  void clear() { bytes_.clear(); }
-  // The count links stored at source (kLinkSize * count bytes), copied as they are; the
-  // storage held is kept.
-  void Assign(const std::uint8_t* source, std::size_t count) {
-    bytes_.clear();
-    if (count > 0) bytes_.append(reinterpret_cast<const char*>(source), kLinkSize * count);
-  }
+  void clear() { count_ = 0; }
   std::vector<SenseLink> Decoded() const { return std::vector<SenseLink>(begin(), end()); }
 
  private:
-  const std::uint8_t* At(std::size_t i) const {
-    return reinterpret_cast<const std::uint8_t*>(bytes_.data()) + kLinkSize * i;
+  friend class TDatItem;
+  // The count links at bytes (kLinkSize * count bytes), which the item holds.
+  void View(const std::uint8_t* bytes, std::size_t count) {
+    bytes_ = bytes;
+    count_ = count;
   }
-  std::string bytes_;
+  const std::uint8_t* At(std::size_t i) const { return bytes_ + kLinkSize * i; }
+  const std::uint8_t* bytes_ = nullptr;
+  std::size_t count_ = 0;
 };
 
-// One sense in memory. Its words and its definition are views of the item's own text, which
-// the reader expands them into: a search reads a few dozen records and shows most of their text
-// as it is, so that a string of their own for each would only be a copy.
+// One sense in memory. Its links, words and definition are views of the item's own text, which
+// the reader copies and expands them into: a search reads a few dozen records and shows most of
+// their text as it is, so that a string of their own for each would only be a copy.
 class TDatItem {
  public:
   TDatItem() = default;
@@ -94,7 +94,8 @@ class TDatItem {
   InflectionKind Inflection = Base;
   std::uint8_t FilterPos = 0;
 
-  // Stores count links decoded from 7 * count bytes at source.
+  // Stores the count links at source (kLinkSize * count bytes) in place of the item's text:
+  // its words and definition are emptied (a reader of records sets all three).
   void SetLinks(std::uint8_t count, const std::uint8_t* source);
   // The relations of the links that belong to the whole sense or to KeyWordNumber: bit r for
   // relation r. Found from the links as stored, each time it is asked: a search asks once for
@@ -112,9 +113,18 @@ class TDatItem {
  private:
   friend class TDictData;
   // Room for size bytes of text, kept when it has them already (an item read into again keeps
-  // it, as a search's items are); aligned as byte_scan.h reads it. Words and Gloss are emptied
-  // when the room moves, so that they never see the room given back.
-  char* TextRoom(std::size_t size);
+  // it, as a search's items are); aligned as byte_scan.h reads it. Links, Words and Gloss are
+  // emptied when the room moves, so that they never see the room given back.
+  char* TextRoom(std::size_t size) { return size <= text_room_ ? text_ : NewTextRoom(size); }
+  char* NewTextRoom(std::size_t size);
+  // Copies the count links at source to the start of the room and holds them; the room has
+  // LinksRoom(count) bytes for them, and source as many readable bytes.
+  void PlaceLinks(std::size_t count, const std::uint8_t* source);
+  // The room the links take at the start of the text: whole blocks of the copy.
+  static constexpr std::size_t kLinkCopyBlock = 16;
+  static constexpr std::size_t LinksRoom(std::size_t count) {
+    return (kLinkSize * count + kLinkCopyBlock - 1) / kLinkCopyBlock * kLinkCopyBlock;
+  }
 
   std::unique_ptr<char[]> room_;  // the allocation, text_ aligned within it
   char* text_ = nullptr;
@@ -233,10 +243,12 @@ class TDictData {
   std::unique_ptr<FileStream> stream_;
   std::array<Window, kWindowsHeld> windows_{};
   std::size_t next_window_ = 0;           // the one a new read replaces
+  std::size_t windows_taken_ = 0;         // the first ones, which reads were made into
   std::size_t last_window_ = 0;           // the one that held the record read last
   // The bytes of the held stretches, kWindowSize from Stretch(i) on for each, in room taken on
   // the first read and given back when the reader goes (dict_data.cc); aligned, and with room
-  // after them, as the scans of a record's parts read them (byte_scan.h).
+  // after them, as the scans of a record's parts read them (byte_scan.h) and as its links are
+  // copied, a block at a time.
   char* Stretch(std::size_t i) const { return stretches_ + i * kWindowSize; }
   char* room_ = nullptr;
   char* stretches_ = nullptr;
