@@ -182,16 +182,21 @@ void TDictBox::SetView(std::uint8_t view) {
 }
 
 void TDictBox::UpdatePosButtons() {
-  bool any = false;
-  for (int p = 0; p < kPosCount; ++p) {
-    const bool has = !Lookup.Slots[static_cast<std::size_t>(p)].Empty();
-    ui::SpeedButton& button = *pos_buttons_[static_cast<std::size_t>(p)];
+  std::uint32_t parts = 0;
+  for (std::size_t p = 0; p < kPosCount; ++p) {
+    if (!Lookup.Slots[p].Empty()) parts |= std::uint32_t{1} << p;
+    ui::SpeedButton& button = *pos_buttons_[p];
     if (button.Down()) button.SetDown(false);
-    pos_buttons_[static_cast<std::size_t>(p)]->SetEnabled(has);
-    part_items_[static_cast<std::size_t>(p)]->SetEnabled(has);
-    any = any || has;
   }
-  PartMenu->SetEnabled(any);
+  // Only the buttons and items whose state changes are set.
+  for (std::uint32_t changed = parts ^ enabled_parts_mask_; changed != 0; changed &= changed - 1) {
+    const auto p = static_cast<std::size_t>(std::countr_zero(changed));
+    const bool has = ((parts >> p) & 1) != 0;
+    pos_buttons_[p]->SetEnabled(has);
+    part_items_[p]->SetEnabled(has);
+  }
+  if ((parts != 0) != (enabled_parts_mask_ != 0)) PartMenu->SetEnabled(parts != 0);
+  enabled_parts_mask_ = parts;
 }
 
 void TDictBox::ShowWindowError(const std::exception& failure) {
@@ -1025,9 +1030,9 @@ std::span<const std::string_view> TDictBox::TabCaptions(
     std::uint32_t mask, std::array<std::string_view, kViewCount>& captions) {
   // The views in the order of their numbers; the synonyms' is the last.
   std::size_t count = 0;
-  for (std::size_t v = 0; v < kViewCount; ++v) {
-    if ((mask >> v) & 1) captions[count++] = RelationCaptions[v];
-  }
+  constexpr std::uint32_t kAllViews = (std::uint32_t{1} << kViewCount) - 1;
+  for (std::uint32_t views = mask & kAllViews; views != 0; views &= views - 1)
+    captions[count++] = RelationCaptions[static_cast<std::size_t>(std::countr_zero(views))];
   return {captions.data(), count};
 }
 

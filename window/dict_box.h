@@ -337,6 +337,9 @@ class TDictBox {
   // The Words items 0 to 11 that are visible, one bit per relation as in the mask above: all
   // are hidden when the window is made.
   std::uint32_t shown_items_mask_ = 0;
+  // The parts of speech whose filter buttons and Part items are enabled, bit p for part p: all
+  // are disabled when the window is made.
+  std::uint32_t enabled_parts_mask_ = 0;
   // The room of the definition text of the last search, for the next; the room of the string
   // that the definition box takes; the same for the word looked up and for the caption.
   DefinitionText text_room_;

@@ -203,6 +203,16 @@ INSTANTIATE_TEST_SUITE_P(Words, RefusedWordTest,
 TEST_F(WindowTest, UnknownWordLeavesTheWindowEmptyAndTheMenusDisabled) {
   TDictBox& box = NewWindow();
   ASSERT_TRUE(Search(box, "cat"));
+  // The filter buttons and Part items of the parts that cat has, as a search enables them.
+  const auto parts_enabled = [&box] {
+    return std::vector<bool>{box.NounButton->Enabled(), box.VerbButton->Enabled(),
+                             box.AdjButton->Enabled(),  box.AdvButton->Enabled(),
+                             box.Nouns1->Enabled(),     box.Verbs1->Enabled(),
+                             box.Adjectives1->Enabled(), box.Adverbs1->Enabled(),
+                             box.PartMenu->Enabled()};
+  };
+  const std::vector<bool> of_cat = parts_enabled();
+  EXPECT_TRUE(of_cat[0] && of_cat[4] && of_cat[8]);
   ASSERT_TRUE(Search(box, "dog"));
   EXPECT_EQ(box.Form().Caption(), "Tavimor - 'dog'");
   EXPECT_EQ(box.DefBox->Text(), "");
@@ -214,6 +224,10 @@ TEST_F(WindowTest, UnknownWordLeavesTheWindowEmptyAndTheMenusDisabled) {
   EXPECT_FALSE(box.PartMenu->Enabled());
   EXPECT_THAT(box.KeyWord->Items(), ElementsAre("cat", "dog"));
   EXPECT_THAT(MessageBoxes(), IsEmpty());
+  EXPECT_EQ(parts_enabled(), std::vector<bool>(of_cat.size(), false));
+  // A search that finds them enables them again.
+  ASSERT_TRUE(Search(box, "cat"));
+  EXPECT_EQ(parts_enabled(), of_cat);
 }
 
 // The tabs are given anew only when a search offers other views than the tabs hold; a refused
