@@ -143,6 +143,15 @@ bool SameBytes(const char* a, const char* b, std::size_t size) {
   return true;
 }
 
+// Whether the bytes of a pattern after its first two, rest[0, size), stand at a: its last byte
+// first. A pattern of the lookup ends an entry head (kTailEnd), and the heads met before the
+// wanted one begin as it does (a bucket's entries mostly stand in key order: walk, walkabout,
+// walked ... walking), so that they differ from it rarely in their first bytes and mostly in
+// the byte where its head ends.
+bool RestMatches(const char* a, const char* rest, std::size_t size) {
+  return size == 0 || (a[size - 1] == rest[size - 1] && SameBytes(a, rest, size - 1));
+}
+
 }  // namespace
 
 std::size_t FindInBucket(std::string_view bucket, std::string_view pattern) {
@@ -150,7 +159,7 @@ std::size_t FindInBucket(std::string_view bucket, std::string_view pattern) {
   if (length <= size || size < 2) return std::string_view::npos;
   const char* const data = bucket.data();
   return ScanPairs(data, 0, length - size, pattern[0], pattern[1], [&](std::size_t i) {
-    return SameBytes(data + i + 2, pattern.data() + 2, size - 2);
+    return RestMatches(data + i + 2, pattern.data() + 2, size - 2);
   });
 }
 
@@ -162,7 +171,7 @@ std::size_t PairPlaces::Find(std::string_view bucket, std::string_view pattern) 
   const char* const rest = pattern.data() + 2;
   const std::size_t rest_size = size - 2;
   auto rest_matches = [data, rest, rest_size](std::size_t i) {
-    return SameBytes(data + i + 2, rest, rest_size);
+    return RestMatches(data + i + 2, rest, rest_size);
   };
   for (std::size_t k = 0; k < count_; ++k) {
     const std::size_t i = places_[k];
