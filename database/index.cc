@@ -252,6 +252,18 @@ std::size_t FindIndexEntryWithPattern(std::string_view bucket, std::string_view 
   return at == std::string::npos ? at : at + 1;
 }
 
+// Counts a lookup among the holders of a bucket's slot for as long as it lives.
+class SlotHold {
+ public:
+  explicit SlotHold(int& holders) : holders_(holders) { ++holders_; }
+  ~SlotHold() { --holders_; }
+  SlotHold(const SlotHold&) = delete;
+  SlotHold& operator=(const SlotHold&) = delete;
+
+ private:
+  int& holders_;
+};
+
 // A word lower-cased (ASCII letters only), held in place for a word of ordinary length.
 class LowerForm {
  public:
@@ -477,48 +489,69 @@ void TIndex::OpenIndexFrom(std::unique_ptr<FileStream> stream) {
 
 void TIndex::CloseIndex() {
   stream_.reset();
-  for (CachedBucket& cached : bucket_cache_) {
-    // Room that a lookup still holds stays with it.
-    if (cached.Bytes.use_count() != 1 || spare_room_.size() >= kSpareRooms) continue;
-    spare_room_.push_back({std::const_pointer_cast<char[]>(std::move(cached.Bytes)), cached.Room});
-  }
+  if (bucket_cache_.empty()) return;  // no bucket read since the last close
+  for (BucketSlot* cached : bucket_cache_) cached->Cached = false;
   bucket_cache_.clear();
+  // No lookup holds a slot now. The room of at most kSpareRooms slots is kept for the next
+  // search.
+  if (slots_.size() <= kSpareRooms) return;
+  std::size_t kept = 0;
+  for (BucketSlot& slot : slots_) {
+    if (slot.Bytes == nullptr || kept < kSpareRooms) {
+      kept += slot.Bytes != nullptr;
+      continue;
+    }
+    slot.Bytes.reset();
+    slot.Room = 0;
+  }
 }
 
 std::uint32_t TIndex::PrefixEntry(int bucket) const {
   return DecodeFixed24(prefix_table_.data() + kPrefixEntrySize * static_cast<std::size_t>(bucket));
 }
 
-TIndex::CachedBucket TIndex::FetchBucket(std::uint32_t start, std::uint32_t length) {
-  for (const CachedBucket& cached : bucket_cache_)
-    if (cached.Start == start && cached.Length == length) return cached;
+TIndex::BucketSlot& TIndex::FetchBucket(std::uint32_t start, std::uint32_t length) {
+  for (BucketSlot* cached : bucket_cache_)
+    if (cached->Start == start && cached->Length == length) return *cached;
   return ReadBucket(start, length);
 }
 
-TIndex::CachedBucket TIndex::ReadBucket(std::uint32_t start, std::uint32_t length) {
+TIndex::BucketSlot& TIndex::ReadBucket(std::uint32_t start, std::uint32_t length) {
   if (!stream_) throw StreamReadError("The index file " + IndexPath() + " is not open");
-  // Filled by the read alone (a bucket may be tens of kilobytes): into the smallest spare room
-  // that holds it, or into room made for it, in one allocation, of a size that later buckets
-  // are likely to fit in.
-  SpareRoom room;
-  auto fitting = spare_room_.end();
-  for (auto it = spare_room_.begin(); it != spare_room_.end(); ++it)
-    if (it->Room >= length && (fitting == spare_room_.end() || it->Room < fitting->Room))
-      fitting = it;
-  if (fitting != spare_room_.end()) {
-    room = std::move(*fitting);
-    spare_room_.erase(fitting);
-  } else {
-    room.Room = std::max<std::uint32_t>(std::bit_ceil(length), kLeastRoom);
-    room.Bytes = std::make_shared_for_overwrite<char[]>(room.Room);
+  // Filled by the read alone (a bucket may be tens of kilobytes): a slot that neither the cache
+  // nor a lookup holds, the one of the smallest room that the bucket fits in, else one of the
+  // least room, given room in one allocation, of a size that later buckets are likely to fit
+  // in; a new slot when every slot is held.
+  BucketSlot* fitting = nullptr;
+  BucketSlot* least = nullptr;
+  for (BucketSlot& slot : slots_) {
+    if (slot.Cached || slot.Holders != 0) continue;
+    if (slot.Room >= length && (fitting == nullptr || slot.Room < fitting->Room)) fitting = &slot;
+    if (least == nullptr || slot.Room < least->Room) least = &slot;
+  }
+  BucketSlot& slot = fitting != nullptr ? *fitting
+                     : least != nullptr   ? *least
+                                          : slots_.emplace_back();
+  if (slot.Room < length) {
+    slot.Bytes.reset();
+    slot.Room = 0;
+    const std::uint32_t room = std::max<std::uint32_t>(std::bit_ceil(length), kLeastRoom);
+    slot.Bytes = std::make_unique_for_overwrite<char[]>(room);
+    slot.Room = room;
   }
   stream_->Seek(start);
-  stream_->ReadExact(room.Bytes.get(), length);
+  stream_->ReadExact(slot.Bytes.get(), length);
   ++bucket_reads_;
-  CachedBucket fetched{start, length, std::move(room.Bytes), room.Room};
-  if (bucket_cache_.size() >= kMaxCachedBuckets) bucket_cache_.erase(bucket_cache_.begin());
-  bucket_cache_.push_back(fetched);
-  return fetched;
+  // The oldest bucket leaves a full cache; its bytes stay for the lookups that hold them.
+  if (bucket_cache_.size() >= kMaxCachedBuckets) {
+    bucket_cache_.front()->Cached = false;
+    bucket_cache_.erase(bucket_cache_.begin());
+  }
+  slot.Start = start;
+  slot.Length = length;
+  slot.Cached = true;
+  bucket_cache_.push_back(&slot);
+  return slot;
 }
 
 bool TIndex::LookupWord(std::string_view word, LookupResult& result,
@@ -555,7 +588,9 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
       end - start > kMaxBucketSize)
     return false;
 
-  const CachedBucket held = FetchBucket(start, end - start);
+  // Held while this lookup and the ones it makes read it.
+  BucketSlot& held = FetchBucket(start, end - start);
+  const SlotHold hold(held.Holders);
   const std::string_view bucket = held.View();
 
   // body is the offset of the first byte after the entry's head.

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -138,19 +139,17 @@ class TIndex {
 
  private:
   struct Search;  // the state that one top-level lookup shares with its recursive calls
-  // A bucket's bytes, shared by the cache and the lookups that are reading it (a lookup may
-  // outlive the bucket's place in the cache).
-  struct CachedBucket {
+  // Room for a bucket's bytes, kept from search to search; during a search it may hold one of
+  // the buckets of its cache. A lookup that reads the bytes holds the slot, which keeps them
+  // while it does, also when the cache has let the bucket go meanwhile.
+  struct BucketSlot {
+    std::unique_ptr<char[]> Bytes;
+    std::uint32_t Room = 0;  // the bytes of Bytes
     std::uint32_t Start = 0;
-    std::uint32_t Length = 0;
-    std::shared_ptr<const char[]> Bytes;
-    std::uint32_t Room = 0;  // the bytes made for it, at least Length
+    std::uint32_t Length = 0;  // at most Room
+    bool Cached = false;       // a bucket of the open search's cache
+    int Holders = 0;           // lookups reading its bytes now
     std::string_view View() const { return {Bytes.get(), Length}; }
-  };
-  // Room that a bucket read before has left, for the reads of the next search.
-  struct SpareRoom {
-    std::shared_ptr<char[]> Bytes;
-    std::uint32_t Room = 0;
   };
 
   bool Lookup(std::string_view word, LookupResult& result,
@@ -167,9 +166,9 @@ class TIndex {
   // lookups of the current LookupWord; nullptr when there is no room for them.
   PairPlaces* PlacesFor(std::uint32_t start, std::string_view bucket, std::string_view pattern);
   // The bucket's bytes from the cache of this search, or read from the file into it.
-  CachedBucket FetchBucket(std::uint32_t start, std::uint32_t length);
+  BucketSlot& FetchBucket(std::uint32_t start, std::uint32_t length);
   // The bucket read from the file into the cache (FetchBucket, when the cache does not hold it).
-  CachedBucket ReadBucket(std::uint32_t start, std::uint32_t length);
+  BucketSlot& ReadBucket(std::uint32_t start, std::uint32_t length);
   // The prefix table and the word lists, from the mapped file or read from the stream.
   void LoadMapped(std::unique_ptr<MappedFile> mapped, bool sorted);
   void LoadRead(FileStream& in, bool sorted);
@@ -187,10 +186,10 @@ class TIndex {
   std::string_view prefix_table_;            // kPrefixTableSize bytes, in storage_
   std::shared_ptr<const void> storage_;      // the mapped file, or the table read from it
   std::unique_ptr<FileStream> stream_;       // open between OpenIndex and CloseIndex only
-  std::vector<CachedBucket> bucket_cache_;   // buckets read during the open search
-  // The room of the buckets of searches before, which no lookup holds any more: a search
-  // reads its buckets into it rather than into room made anew.
-  std::vector<SpareRoom> spare_room_;
+  // Every slot made so far (a deque: a slot stays where it is while others are added).
+  std::deque<BucketSlot> slots_;
+  // The slots of the buckets read during the open search, the oldest first.
+  std::vector<BucketSlot*> bucket_cache_;
   std::uint64_t bucket_reads_ = 0;
   // What the lookups of the current LookupWord found in the buckets they scanned, each for
   // the first two bytes of the patterns it was scanned for (a search scans one to three).

@@ -390,5 +390,34 @@ TEST_F(LookupTest, OneBucketReadPerDistinctPrefix) {
   EXPECT_EQ(index_->BucketReads() - before, 1u);
 }
 
+// An entry whose items name bases in more buckets than the cache keeps: the cache lets its own
+// bucket go while its items are still being read, and the items after that are read from it all
+// the same. The cache lets the oldest bucket go first, so that the word looked up again before
+// the index is closed finds none of them there.
+TEST_F(LookupTest, ItemsReadOnAfterTheCacheLetsTheirBucketGo) {
+  // Each base's bucket longer than the word's, so that bytes read into the word's room in its
+  // place would cover all of the word's entry.
+  const std::vector<std::uint32_t> filler(90, 1);
+  std::string items;
+  for (int i = 0; i < 40; ++i) {
+    const std::string base = {'B', static_cast<char>('A' + i / 26),
+                              static_cast<char>('A' + i % 26)};
+    db_.AddEntry(base, Senses('v', {static_cast<std::uint32_t>(100 + i)}));
+    db_.AddEntry(base + "Q", Senses('n', filler));
+    items += fixture::VerbForm(base);
+  }
+  db_.AddEntry("AAAA", items + Senses('n', {7, 8}));
+  Open();
+  const auto before = index_->BucketReads();
+  for (int search = 1; search <= 2; ++search) {
+    const Outcome out = Look("aaaa", false);
+    EXPECT_TRUE(out.found);
+    EXPECT_EQ(Offsets(out.result.Slots[0]), (std::vector<std::uint32_t>{7, 8}));
+    EXPECT_EQ(Offsets(out.result.Slots[1]), (std::vector<std::uint32_t>{139}));  // the last base
+    EXPECT_EQ(out.result.Slots[1].BaseKey, "BBN");
+    EXPECT_EQ(index_->BucketReads() - before, 41u * search);
+  }
+}
+
 }  // namespace
 }  // namespace tavimor
