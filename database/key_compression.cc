@@ -133,6 +133,9 @@ std::size_t CompressWordInPlace(char* word, std::size_t size) {
 }  // namespace
 
 std::size_t CompressInPlace(char* text, std::size_t size) {
+  // Every piece is two bytes or more: a text of one (a key tail of one letter: walk, lamb) has
+  // none.
+  if (size < 2) return size;
   std::size_t pos = 0, kept = 0;
   while (pos < size) {
     // A key tail is a word of a few letters (a lookup's never holds a blank): a plain loop
