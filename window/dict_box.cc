@@ -222,7 +222,7 @@ void TDictBox::DoStuff() {
     KeyWord->AddItem(SearchWord);
 
     TIndex& index = TheIndex();
-    std::unique_ptr<TDictData> reader;
+    std::optional<TDictData> reader;  // opened by the first block of senses, on the stack
     // The files are open only while the search runs, whichever way it ends.
     const ui::ScopeExit cleanup([&] {
       try {
@@ -337,7 +337,7 @@ void TDictBox::WriteDirectEntry(const std::string& direct_text, DefinitionText& 
   }
 }
 
-void TDictBox::WriteSenseBlocks(const DatabaseLayout& layout, std::unique_ptr<TDictData>& reader,
+void TDictBox::WriteSenseBlocks(const DatabaseLayout& layout, std::optional<TDictData>& reader,
                                 DefinitionText& text) {
   sense_words_.clear();
   const LibraryState& lib = Library();
@@ -345,7 +345,7 @@ void TDictBox::WriteSenseBlocks(const DatabaseLayout& layout, std::unique_ptr<TD
     for (int p = 0; p < kPosCount; ++p) {
       const PosSenses& slot = Lookup.Slots[static_cast<std::size_t>(p)];
       if (slot.Empty()) continue;
-      if (!reader) reader = std::make_unique<TDictData>(lib.DataFilePath);
+      if (!reader) reader.emplace(lib.DataFilePath);
       WriteSenseBlock(p, layout.PosSectionStart[static_cast<std::size_t>(p)],
                       !lib.RootsOnly && slot.Inflection != Base, *reader, text);
     }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -231,7 +232,7 @@ class TDictBox {
   void ResetViewForSearch();
   void WriteDirectEntry(const std::string& direct_text, DefinitionText& text);
   // One block per part of speech that the lookup found; the data file is opened for the first.
-  void WriteSenseBlocks(const DatabaseLayout& layout, std::unique_ptr<TDictData>& reader,
+  void WriteSenseBlocks(const DatabaseLayout& layout, std::optional<TDictData>& reader,
                         DefinitionText& text);
   // Reads the senses of part of speech p and writes their block of the definition text.
   // section_start: where the part of speech's records begin; inflect: whether its words are
