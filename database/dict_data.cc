@@ -43,36 +43,72 @@ std::uint32_t TDatItem::KeyWordRelations() const {
   return relations;
 }
 
+// The scan of a record's parts, once with each scan of byte_scan.h: with the scans inlined,
+// a record costs one call, and the two scans share their constants.
+struct RecordPartsScan {
+  using Parts = TDictData::RecordParts;
+
+  template <typename Scan>
+  [[gnu::always_inline]] static Parts Of(std::string_view bytes, Scan first_of) {
+    Parts parts;
+    const auto* const begin = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto* const end = begin + bytes.size();
+    const byte_scan::FirstOf words = first_of(begin, end, 0, 0, kWideCode);
+    // The NUL, and the link count after it.
+    if (end - words.At < 2) {
+      parts.CutIn = Parts::kInWords;
+      return parts;
+    }
+    parts.WordsEnd = static_cast<std::size_t>(words.At - begin);
+    parts.WideWords = words.Marked;
+    parts.LinkCount = words.At[1];
+    parts.GlossAt = parts.WordsEnd + 2 + kLinkSize * parts.LinkCount;
+    if (parts.GlossAt > bytes.size()) {
+      parts.CutIn = Parts::kInLinks;
+      return parts;
+    }
+    // The definition's text ends at a NUL as any text does; the record still needs its 0xFF.
+    const byte_scan::FirstOf gloss =
+        first_of(begin + parts.GlossAt, end, kDefinitionEnd, 0, kWideCode);
+    parts.GlossStop = static_cast<std::size_t>(gloss.At - begin);
+    parts.WideGloss = gloss.Marked;
+    const std::uint8_t* close = gloss.At;
+    if (close != end && *close == 0) {
+      const void* ff = std::memchr(close, kDefinitionEnd, static_cast<std::size_t>(end - close));
+      close = ff != nullptr ? static_cast<const std::uint8_t*>(ff) : end;
+    }
+    if (close == end) parts.CutIn = Parts::kInDefinition;
+    return parts;
+  }
+
+  struct Scan {
+    byte_scan::FirstOf operator()(const std::uint8_t* from, const std::uint8_t* end,
+                                  std::uint8_t stop, std::uint8_t other_stop,
+                                  std::uint8_t mark) const {
+      return byte_scan::FindFirstOf(from, end, stop, other_stop, mark);
+    }
+  };
+  [[gnu::noinline]] static Parts Portable(std::string_view bytes) { return Of(bytes, Scan{}); }
+#if TAVIMOR_BYTE_SCAN_WIDE_BLOCKS
+  struct WideScan {
+    __attribute__((target("avx2"))) byte_scan::FirstOf operator()(
+        const std::uint8_t* from, const std::uint8_t* end, std::uint8_t stop,
+        std::uint8_t other_stop, std::uint8_t mark) const {
+      return byte_scan::FindFirstOfWideBlocks(from, end, stop, other_stop, mark);
+    }
+  };
+  // Only where pair_scan::HasAvx2().
+  __attribute__((target("avx2"), flatten)) static Parts Wide(std::string_view bytes) {
+    return Of(bytes, WideScan{});
+  }
+#endif
+};
+
 inline TDictData::RecordParts TDictData::FindParts(std::string_view bytes) {
-  RecordParts parts;
-  const auto* const begin = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  const auto* const end = begin + bytes.size();
-  const byte_scan::FirstOf words = byte_scan::FindFirstOf(begin, end, 0, 0, kWideCode);
-  // The NUL, and the link count after it.
-  if (end - words.At < 2) {
-    parts.CutIn = RecordParts::kInWords;
-    return parts;
-  }
-  parts.WordsEnd = static_cast<std::size_t>(words.At - begin);
-  parts.WideWords = words.Marked;
-  parts.LinkCount = words.At[1];
-  parts.GlossAt = parts.WordsEnd + 2 + kLinkSize * parts.LinkCount;
-  if (parts.GlossAt > bytes.size()) {
-    parts.CutIn = RecordParts::kInLinks;
-    return parts;
-  }
-  // The definition's text ends at a NUL as any text does; the record still needs its 0xFF.
-  const byte_scan::FirstOf gloss =
-      byte_scan::FindFirstOf(begin + parts.GlossAt, end, kDefinitionEnd, 0, kWideCode);
-  parts.GlossStop = static_cast<std::size_t>(gloss.At - begin);
-  parts.WideGloss = gloss.Marked;
-  const std::uint8_t* close = gloss.At;
-  if (close != end && *close == 0) {
-    const void* ff = std::memchr(close, kDefinitionEnd, static_cast<std::size_t>(end - close));
-    close = ff != nullptr ? static_cast<const std::uint8_t*>(ff) : end;
-  }
-  if (close == end) parts.CutIn = RecordParts::kInDefinition;
-  return parts;
+#if TAVIMOR_BYTE_SCAN_WIDE_BLOCKS
+  if (pair_scan::HasAvx2()) return RecordPartsScan::Wide(bytes);
+#endif
+  return RecordPartsScan::Portable(bytes);
 }
 
 namespace {

@@ -17,6 +17,8 @@
 
 namespace tavimor {
 
+struct RecordPartsScan;  // dict_data.cc
+
 // The links of a sense as its record stores them, kLinkSize bytes each, decoded where they are
 // looked at: a search keeps the links of every sense it shows, for its tabs, the lists a tab
 // asks for later and the hypernym that names a numbered sense, and looks at few of them. A
@@ -208,6 +210,7 @@ class TDictData {
     std::size_t GlossStop = 0; // where its text ends: its closing 0xFF, or a NUL before that
   };
   static RecordParts FindParts(std::string_view bytes);
+  friend struct RecordPartsScan;
   // Whether held stretch i, which covers position, has the record there whole (or all of its
   // room), and then its bytes and parts.
   bool HeldBytes(std::size_t i, std::uint64_t position, std::size_t room, std::string_view& bytes,
