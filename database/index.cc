@@ -158,9 +158,12 @@ std::size_t FindInBucket(std::string_view bucket, std::string_view pattern) {
   const std::size_t length = bucket.size(), size = pattern.size();
   if (length <= size || size < 2) return std::string_view::npos;
   const char* const data = bucket.data();
-  return ScanPairs(data, 0, length - size, pattern[0], pattern[1], [&](std::size_t i) {
-    return RestMatches(data + i + 2, pattern.data() + 2, size - 2);
-  });
+  return ScanPairs(data, 0, length - size, pattern[0], pattern[1],
+                   [&](std::uint64_t places, std::size_t at) {
+                     return pair_scan::FirstOf(places, at, [&](std::size_t i) {
+                       return RestMatches(data + i + 2, pattern.data() + 2, size - 2);
+                     });
+                   });
 }
 
 std::size_t PairPlaces::Find(std::string_view bucket, std::string_view pattern) {
@@ -182,13 +185,19 @@ std::size_t PairPlaces::Find(std::string_view bucket, std::string_view pattern) 
   // while the scan goes on (the scan stops at most places, most of them no match), and next_
   // follows from the last place remembered once it is done.
   std::size_t count = count_;
-  const std::size_t at = ScanPairs(data, next_, last, first_, second_, [&](std::size_t i) {
-    if (count < kMaxPlaces)
-      places_[count++] = static_cast<std::uint16_t>(i);
-    else
-      full_ = true;
-    return rest_matches(i);
-  });
+  const std::size_t at = ScanPairs(
+      data, next_, last, first_, second_, [&](std::uint64_t places, std::size_t from) {
+        std::size_t counted = count;  // in a register for the group
+        const std::size_t answer = pair_scan::FirstOf(places, from, [&](std::size_t i) {
+          if (counted < kMaxPlaces)
+            places_[counted++] = static_cast<std::uint16_t>(i);
+          else
+            full_ = true;
+          return rest_matches(i);
+        });
+        count = counted;
+        return answer;
+      });
   if (count != count_) {
     count_ = count;
     next_ = std::size_t{places_[count - 1]} + 1;

@@ -3,7 +3,9 @@
 // rest of the head only there.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -30,9 +32,23 @@
 
 namespace tavimor::pair_scan {
 
-// Calls found(i) for every i from `from` to `last`, in ascending order, at which data[i] is
-// first and data[i + 1] is second, until a call returns true; returns that i, or npos when
-// none does. data holds at least last + 2 bytes.
+// The first place of a group (as ScanPairs gives them: bit k of places is the place at + k) at
+// which answers(place) is true, or npos.
+template <typename Answers>
+std::size_t FirstOf(std::uint64_t places, std::size_t at, Answers&& answers) {
+  for (; places != 0; places &= places - 1) {
+    const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(places));
+    if (answers(i)) return i;
+  }
+  return std::string_view::npos;
+}
+
+// Gives found the places i from `from` to `last` at which data[i] is first and data[i + 1] is
+// second, in ascending order and in groups: found(places, at) is given a group as the set bits
+// of places (bit k: the place at + k), and returns the place of the group that answers, or npos
+// to go on. Returns the first answer, or npos when no group answers. data holds at least
+// last + 2 bytes. (In groups, so that the one who looks at the places keeps what it counts in
+// registers for a group rather than in memory for every place.)
 //
 // This form goes from one occurrence of the second byte to the next: an 0xFF ends every entry,
 // so looking for it would stop at each of a bucket's hundreds of entries, while the byte after
@@ -47,7 +63,9 @@ std::size_t ScanWithMemchr(const char* data, std::size_t from, std::size_t last,
     if (at == nullptr) break;
     if (at[-1] == first) {
       const auto i = static_cast<std::size_t>(at - 1 - data);
-      if (found(i)) return i;
+      if (const std::size_t answer = found(std::uint64_t{1}, i);
+          answer != std::string_view::npos)
+        return answer;
     }
     ++at;
   }
@@ -84,22 +102,18 @@ __attribute__((target("avx2"))) std::size_t ScanWithAvx2(const char* data, std::
                                                           char second, Found&& found) {
   if (last < from) return std::string_view::npos;
   if (last - from < 31) {  // fewer positions than one vector holds
+    std::uint64_t places = 0;
     for (std::size_t i = from; i <= last; ++i)
-      if (data[i] == first && data[i + 1] == second && found(i)) return i;
-    return std::string_view::npos;
+      if (data[i] == first && data[i + 1] == second) places |= std::uint64_t{1} << (i - from);
+    return places != 0 ? found(places, from) : std::string_view::npos;
   }
   const __m256i firsts = _mm256_set1_epi8(first), seconds = _mm256_set1_epi8(second);
-  // Calls found at the places of mask's bits (bit k: position at + k); true when one answered.
+  // Gives found the places of mask (bit k: position at + k), if any; true when one answered.
   std::size_t answer = std::string_view::npos;
   auto visit = [&](std::uint64_t mask, std::size_t at) {
-    for (; mask != 0; mask &= mask - 1) {
-      const std::size_t i = at + static_cast<std::size_t>(__builtin_ctzll(mask));
-      if (found(i)) {
-        answer = i;
-        return true;
-      }
-    }
-    return false;
+    if (mask == 0) return false;
+    answer = found(mask, at);
+    return answer != std::string_view::npos;
   };
   std::size_t i = from;  // the positions from i on are still to be looked at
   for (; last + 1 - i >= 128; i += 128) {
@@ -115,7 +129,7 @@ __attribute__((target("avx2"))) std::size_t ScanWithAvx2(const char* data, std::
   if (last + 1 - i >= 64) {
     const std::uint32_t low = PairBits(data + i, firsts, seconds);
     const std::uint32_t high = PairBits(data + i + 32, firsts, seconds);
-    if ((low | high) != 0 && visit(low | std::uint64_t{high} << 32, i)) return answer;
+    if (visit(low | std::uint64_t{high} << 32, i)) return answer;
     i += 64;
   }
   if (last + 1 - i >= 32) {

@@ -57,18 +57,20 @@ TEST(FindInBucketTest, AsThePlainComparison) {
   }
 }
 
-// Each form of the pair scan calls back at every place of the pair from `from` to `last` in
-// order and stops at the first call that answers, wherever the places fall in the vectors of
-// the faster forms: at the ends of the range, across two vectors, in the last partial one.
+// Each form of the pair scan gives every place of the pair from `from` to `last` in order and
+// stops at the first that answers, wherever the places fall in the vectors of the faster
+// forms: at the ends of the range, across two vectors, in the last partial one.
 enum class ScanForm { Memchr, Avx2, Chosen };
 
-// The places of "\xFF" "a" that a form of the scan calls back, until the call numbered
-// stop_at (counted from 0) answers; returns what the scan returns.
+// The places of "\xFF" "a" that a form of the scan gives, until the one numbered stop_at
+// (counted from 0) answers; returns what the scan returns.
 std::size_t Scan(ScanForm form, const std::string& data, std::size_t from, std::size_t last,
                  std::size_t stop_at, std::vector<std::size_t>& called) {
-  auto found = [&](std::size_t i) {
-    called.push_back(i);
-    return called.size() == stop_at + 1;
+  auto found = [&](std::uint64_t places, std::size_t at) {
+    return pair_scan::FirstOf(places, at, [&](std::size_t i) {
+      called.push_back(i);
+      return called.size() == stop_at + 1;
+    });
   };
   switch (form) {
     case ScanForm::Memchr:
