@@ -61,6 +61,11 @@ struct PieceTable {
   std::array<std::uint8_t, kPieceCount> Code{};
   std::array<std::uint8_t, kByteClasses * kByteClasses> SetOfPair{};  // into Sets
   std::array<PieceSet, kMaxPairSets> Sets{};
+  // For a word of two bytes, of these classes: the code of the first piece (in the order of
+  // replacement) that is the word, or 0. Only a piece of two bytes fits in such a word, and
+  // since each class of a byte of a piece stands for that byte alone, a pair of classes names
+  // one such piece.
+  std::array<std::uint8_t, kByteClasses * kByteClasses> CodeOfPair{};
 };
 
 constexpr PieceTable MakePieces() {
@@ -75,8 +80,13 @@ constexpr PieceTable MakePieces() {
     t.Code[i] = static_cast<std::uint8_t>(c);
   }
   std::array<PieceSet, kByteClasses * kByteClasses> by_pair{};
-  for (std::size_t p = 0; p < kPieceCount; ++p)
-    by_pair[PairOf(t.Text[p][0], t.Text[p][1])][p / 64] |= std::uint64_t{1} << (p % 64);
+  for (std::size_t p = 0; p < kPieceCount; ++p) {
+    for (const char c : t.Text[p])
+      if (ClassOf(c) == kByteClasses - 1) throw "a piece holds a byte without a class of its own";
+    const std::size_t pair = PairOf(t.Text[p][0], t.Text[p][1]);
+    by_pair[pair][p / 64] |= std::uint64_t{1} << (p % 64);
+    if (t.Text[p].size() == 2 && t.CodeOfPair[pair] == 0) t.CodeOfPair[pair] = t.Code[p];
+  }
   std::size_t sets = 1;
   for (std::size_t pair = 0; pair < by_pair.size(); ++pair) {
     std::size_t n = 0;
@@ -107,6 +117,12 @@ std::size_t FindPiece(const char* word, std::size_t size, std::string_view piece
 // Compresses one word (no blank before its last byte) in place, as CompressInPlace compresses
 // each word of a text; returns its size then.
 std::size_t CompressWordInPlace(char* word, std::size_t size) {
+  if (size == 2) {  // a key tail of two letters (thing, year), a fifth of a search's keys
+    const std::uint8_t code = kPieces.CodeOfPair[PairOf(word[0], word[1])];
+    if (code == 0) return size;
+    word[0] = static_cast<char>(code);
+    return 1;
+  }
   // The pieces that begin with a pair of the word, a bit each in the order of replacement.
   PieceSet candidates{};
   for (std::size_t i = 0; i + 1 < size; ++i) {
