@@ -359,13 +359,19 @@ void TDictBox::WriteSenseBlocks(const DatabaseLayout& layout, std::optional<TDic
 
 // Inline in the loop of a block's senses: most senses only lose the searched word.
 inline void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense,
-                                       std::string_view form_of, DefinitionText& text) {
+                                       std::string_view form_of, std::string_view& found,
+                                       DefinitionText& text) {
   const std::string_view key = Lookup.Slots[static_cast<std::size_t>(p)].BaseKey;
   std::vector<std::string_view>& words = sense.Words;
+  // A word spelled as the searched word was found before has its key, which comparing the
+  // spellings tells at less cost than making the word's key: the senses of a block mostly
+  // spell it alike.
   std::size_t k = 0;
-  while (k < words.size() && !HasKey(words[k], key)) ++k;
+  while (k < words.size() && !(!found.empty() && words[k] == found) && !HasKey(words[k], key))
+    ++k;
   if (first_sense || HeadWord.empty()) WriteHeaderOfBlock(sense, k, p, first_sense, form_of, text);
   if (k == words.size()) return;
+  found = words[k];
   // Word numbers of links are one byte; a word beyond them has no links of its own.
   sense.KeyWordNumber = k + 1 <= 255 ? static_cast<std::uint8_t>(k + 1) : 0;
   words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
@@ -378,12 +384,13 @@ void TDictBox::WriteSenseBlock(int p, std::uint64_t section_start, bool inflect,
   BlockPos.push_back(p);
   const std::string form_of = slot.IsAlsoAForm() ? FormOfWord(slot, p, reader) : std::string();
   int n = 0;
+  std::string_view found;  // the searched word as the senses read so far spell it
   std::string own_text;  // the text of a sense line that is not its gloss, made anew for each
   for (int j = 0; j < slot.SenseCount; ++j) {
     TDatItem* const s = &SpareSense();
     reader.ReadItemInto(section_start + slot.SenseOffsets[static_cast<std::size_t>(j)], *s);
     s->PosIndex = static_cast<std::uint8_t>(p);
-    TakeSearchedWord(*s, p, j == 0, form_of, text);
+    TakeSearchedWord(*s, p, j == 0, form_of, found, text);
     // Most senses show their gloss as it is; only the others need a text of their own.
     std::string_view sense_text;
     if (ChooseSenseText(*s, reader, p, own_text, sense_text)) {

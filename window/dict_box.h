@@ -242,9 +242,10 @@ class TDictBox {
   // Finds the searched word among the sense's words, takes it out of them and notes its number;
   // the block's header line is written with the first sense.
   // form_of, when not empty, is the word that the header line names as the one the headword
-  // is also a form of.
+  // is also a form of. found is the searched word as a sense of the block before spelled it
+  // (empty before the first), and then as this one does.
   void TakeSearchedWord(TDatItem& sense, int p, bool first_sense, std::string_view form_of,
-                        DefinitionText& text);
+                        std::string_view& found, DefinitionText& text);
   // The block's header line with its first sense, where k is the searched word's place among
   // the sense's words (their count when it is none of them), or when no sense gave one yet.
   void WriteHeaderOfBlock(const TDatItem& sense, std::size_t k, int p, bool first_sense,

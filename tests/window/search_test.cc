@@ -123,6 +123,22 @@ TEST_F(WindowTest, EverySenseJoinsSensesAndNumbersFollowTheWrittenLines) {
   EXPECT_EQ(box.HeadWord, "cat");
 }
 
+// The searched word of each sense is the first of its words with the searched key, however the
+// senses before spelled it: a later word spelled as a sense before spelled it is not taken for
+// an earlier one with the key.
+TEST_F(WindowTest, EachSenseLosesTheFirstOfItsWordsWithTheSearchedKey) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "rook"));
+  ASSERT_EQ(box.Senses.size(), 3u);
+  EXPECT_EQ(box.Senses[0]->KeyWordNumber, 1);
+  EXPECT_THAT(box.Senses[0]->Words, ElementsAre("castle"));
+  EXPECT_EQ(box.Senses[1]->KeyWordNumber, 2);
+  EXPECT_THAT(box.Senses[1]->Words, ElementsAre("chess piece"));
+  EXPECT_EQ(box.Senses[2]->KeyWordNumber, 1);
+  EXPECT_THAT(box.Senses[2]->Words, ElementsAre("Rook"));
+  EXPECT_EQ(box.HeadWord, "rook");
+}
+
 TEST_F(WindowTest, ASearchReadsItsBucketOnceAndNeighbouringRecordsTogether) {
   // cat reads ten records: its six noun senses in a row, the two hypernyms that label two of
   // them (each lying before the records read so far: a read each), and its two verb senses in

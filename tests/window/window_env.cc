@@ -125,6 +125,12 @@ void BuildFixture(const std::string& directory) {
       0, {{"grin", "smirk"}, {Link(kDerived, vgrin, 'v', 1, 1)}, "a broad smile"});
   db.AddEntry("GRIN", fixture::Senses('n', {ngrin}) + fixture::Senses('v', {vgrin}));
 
+  // ---- rook: the senses spell the searched word differently, one of them twice ----
+  const auto rook0 = db.AddRecord(0, {{"rook", "castle"}, {}, "a chessman"});
+  const auto rook1 = db.AddRecord(0, {{"chess piece", "Rook"}, {}, "a piece of chess"});
+  const auto rook2 = db.AddRecord(0, {{"rook", "Rook"}, {}, "a crow"});
+  db.AddEntry("ROOK", fixture::Senses('n', {rook0, rook1, rook2}));
+
   db.WriteTo(directory);
 }
 
