@@ -686,8 +686,12 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
       target.SenseCount = static_cast<std::uint8_t>(count);
       target.BaseKey.assign(CutToKeyLength(key));
       if (inflected[slot]) target.Inflection = Base;
-      for (unsigned i = 0; i < count; ++i)
-        target.SenseOffsets[i] = DecodeFixed24(bucket.data() + q + 3 * i);
+      // Each offset's three bytes read as four, the byte after them dropped (one load where
+      // three bytes take three), but the last's: it may end the bucket.
+      const char* const offsets = bucket.data() + q;
+      for (unsigned i = 0; i + 1 < count; ++i)
+        target.SenseOffsets[i] = DecodeFixed32(offsets + 3 * i) & kMaxSenseOffset;
+      target.SenseOffsets[count - 1] = DecodeFixed24(offsets + 3 * (count - 1));
       found = true;
       p = q + 3 * std::size_t{count};
     } else if (letter == kPluralItem || letter == kVerbFormItem || letter == kCompareItem) {
