@@ -29,18 +29,30 @@ inline void TDatItem::PlaceLinks(std::size_t count, const std::uint8_t* source) 
   Links.View(reinterpret_cast<const std::uint8_t*>(text_), count);
 }
 
-std::uint32_t TDatItem::KeyWordRelations() const {
+void TDatItem::SetLinksFrom() {
   // The relation and the source word of each link, read where they are stored.
   const std::uint8_t key_word = KeyWordNumber;
-  std::uint32_t relations = 0;
   const std::uint8_t* const end = Links.BytesEnd();
   for (const std::uint8_t* link = Links.Bytes(); link != end; link += kLinkSize) {
     const std::uint8_t relation = link[kLinkRelationAt];
     if (relation >= kRelationCount) continue;  // no such relation: nothing to flag
     const std::uint8_t source_word = link[kLinkSourceWordAt];
-    if (source_word == 0 || source_word == key_word) relations |= std::uint32_t{1} << relation;
+    if (source_word == 0 || source_word == key_word) HasRelation[relation] = true;
   }
-  return relations;
+}
+
+std::uint32_t TDatItem::RelationMask() const {
+  // Two loads rather than a branch for each flag: a bool is a byte of 0 or 1, and multiplying
+  // a word of eight of them by this number gathers them, the first lowest, into its top byte
+  // (each product bit lands alone there).
+  static_assert(sizeof(HasRelation) == 12 && sizeof(bool) == 1);
+  constexpr std::uint64_t kGather = 0x0102040810204080;
+  std::uint64_t low;
+  std::uint32_t high;
+  std::memcpy(&low, HasRelation.data(), 8);
+  std::memcpy(&high, HasRelation.data() + 8, 4);
+  return static_cast<std::uint32_t>((low * kGather) >> 56) |
+         static_cast<std::uint32_t>((std::uint64_t{high} * kGather) >> 56) << 8;
 }
 
 // The scan of a record's parts, once with each scan of byte_scan.h: with the scans inlined,
@@ -321,6 +333,7 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
     item->KeyWordNumber = 0;
     item->PosIndex = 0;
     item->Inflection = Base;
+    item->HasRelation.fill(false);
     item->FilterPos = 0;
     SetWords(text, words_size, item->Words);
   }

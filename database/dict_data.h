@@ -94,15 +94,17 @@ class TDatItem {
   std::uint8_t KeyWordNumber = 0;       // 1-based number of the looked-up word; 0 none
   std::uint8_t PosIndex = 0;
   InflectionKind Inflection = Base;
+  std::array<bool, kRelationCount> HasRelation{};  // set by SetLinksFrom
   std::uint8_t FilterPos = 0;
 
   // Stores the count links at source (kLinkSize * count bytes) in place of the item's text:
   // its words and definition are emptied (a reader of records sets all three).
   void SetLinks(std::uint8_t count, const std::uint8_t* source);
-  // The relations of the links that belong to the whole sense or to KeyWordNumber: bit r for
-  // relation r. Found from the links as stored, each time it is asked: a search asks once for
-  // each sense, for its tabs, and a relation list once for each sense it looks at.
-  std::uint32_t KeyWordRelations() const;
+  // Sets HasRelation[r] for every link that belongs to the whole sense or to KeyWordNumber;
+  // flags are only ever set, so that a second call with the same KeyWordNumber changes nothing.
+  void SetLinksFrom();
+  // HasRelation as a mask, bit r for relation r: the window offers its views as masks.
+  std::uint32_t RelationMask() const;
   // Replaces the words by those that change (a callable taking std::vector<std::string>&) makes
   // of them as strings, which the item then keeps: the inflected words of a search.
   template <typename Change>

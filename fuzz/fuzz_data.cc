@@ -136,13 +136,19 @@ void CheckItem(TDatItem& item, const std::vector<std::uint8_t>& key_numbers) {
   if (item.Gloss.find('\0') != std::string::npos) Fail("the gloss holds a NUL", item.Gloss);
 
   for (std::uint8_t number : key_numbers) {
+    item.HasRelation.fill(false);
     item.KeyWordNumber = number;
+    item.SetLinksFrom();
     std::uint32_t expected = 0;
-    for (const SenseLink& link : item.Links) {
-      if (link.Relation < kRelationCount && (link.SourceWord == 0 || link.SourceWord == number))
-        expected |= std::uint32_t{1} << link.Relation;
+    for (int r = 0; r < kRelationCount; ++r) {
+      bool flagged = false;
+      for (const SenseLink& link : item.Links)
+        flagged = flagged || (link.Relation == r &&
+                              (link.SourceWord == 0 || link.SourceWord == number));
+      if (item.HasRelation[r] != flagged) Fail("SetLinksFrom flags the wrong relations");
+      if (flagged) expected |= std::uint32_t{1} << r;
     }
-    if (item.KeyWordRelations() != expected) Fail("KeyWordRelations flags the wrong relations");
+    if (item.RelationMask() != expected) Fail("RelationMask differs from the flags");
   }
   for (const std::string_view w : item.Words) {
     const int code = RelationFromCaption(w);

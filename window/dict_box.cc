@@ -473,7 +473,10 @@ void TDictBox::OfferSearchResults() {
   ViewOffer offer;
   if (!DirectEntry) {
     // The rows were emptied for this search, so the offer is what they hold together.
-    for (const auto& s : Senses) RelationsByPos[s->FilterPos] |= s->KeyWordRelations();
+    for (const auto& s : Senses) {
+      s->SetLinksFrom();
+      RelationsByPos[s->FilterPos] |= s->RelationMask();
+    }
     for (const std::uint32_t row : RelationsByPos) offer.Relations |= row;
   }
   offer.Synonyms = Synonyms->Count() > 0;
@@ -606,7 +609,7 @@ void TDictBox::NoteRelatedSenses(int relation, RelatedWords& related,
         (s.FilterPos != SelectedSensePos || static_cast<std::int32_t>(i) != SelectedSenseIndex)) {
       continue;
     }
-    if (((s.KeyWordRelations() >> relation) & 1) == 0) continue;
+    if (!s.HasRelation[static_cast<std::size_t>(relation)]) continue;
     if (s.PosIndex < kPosCount) kinds[s.PosIndex] = s.Inflection;
     related.Reserve(s.Links.size());
     for (const SenseLink& link : s.Links) {

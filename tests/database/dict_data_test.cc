@@ -45,6 +45,7 @@ TEST(ReadItemTest, WordsLinksAndGloss) {
   EXPECT_EQ(item->Links[1].TargetWord, 1);
   EXPECT_EQ(item->Gloss, "frozen dessert; \"an ice cream cone\"");
   EXPECT_EQ(item->KeyWordNumber, 0);
+  EXPECT_FALSE(item->HasRelation[kHypernym]);  // set only by SetLinksFrom
   EXPECT_EQ(data.RecordReads(), 1u);
 
   // Another search reads the data file at the same time.
@@ -282,6 +283,7 @@ TEST(ReadItemTest, ReadingIntoAUsedItemGivesWhatANewItemHolds) {
       item.PosIndex = 3;
       item.Inflection = static_cast<InflectionKind>(2);
       item.FilterPos = 3;
+      item.HasRelation.fill(true);
       const auto fresh = words_only ? data.ReadWords(at) : data.ReadItem(at);
       if (words_only) {
         data.ReadWordsInto(at, item);
@@ -306,6 +308,7 @@ TEST(ReadItemTest, ReadingIntoAUsedItemGivesWhatANewItemHolds) {
       EXPECT_EQ(item.PosIndex, 0);
       EXPECT_EQ(item.Inflection, Base);
       EXPECT_EQ(item.FilterPos, 0);
+      EXPECT_EQ(item.HasRelation, fresh->HasRelation);
     }
   }
 }
@@ -338,7 +341,7 @@ TEST(ReadItemTest, AppendWordsAddsTheWordsOfReadWords) {
   }
 }
 
-TEST(TDatItemTest, KeyWordRelationsAreThoseOfTheLinksOfTheKeyWord) {
+TEST(TDatItemTest, SetLinksFromFlagsTheLinksOfTheKeyWord) {
   // The codes past the last relation would name one, or the synonyms' view, if they were
   // taken as a shift count: 12, 16 + kCause and 40 (8 above a multiple of 16).
   const std::uint8_t links[] = {
@@ -365,15 +368,22 @@ TEST(TDatItemTest, KeyWordRelationsAreThoseOfTheLinksOfTheKeyWord) {
     ASSERT_EQ(item.LinkCount, 6);
     EXPECT_EQ(item.Links[2].TargetPos, 'v');
     item.KeyWordNumber = c.key_word;
+    item.SetLinksFrom();
+    item.SetLinksFrom();  // calling again changes nothing
     std::uint32_t expected = 0;
-    for (int r : c.flagged) expected |= std::uint32_t{1} << r;
-    EXPECT_EQ(item.KeyWordRelations(), expected) << "key word " << int{c.key_word};
+    for (int r = 0; r < kRelationCount; ++r) {
+      const bool flagged = std::find(c.flagged.begin(), c.flagged.end(), r) != c.flagged.end();
+      EXPECT_EQ(item.HasRelation[r], flagged) << "key word " << int{c.key_word} << " r " << r;
+      if (flagged) expected |= std::uint32_t{1} << r;
+    }
+    EXPECT_EQ(item.RelationMask(), expected) << "key word " << int{c.key_word};
   }
   TDatItem none;
   none.SetLinks(0, nullptr);
   EXPECT_EQ(none.LinkCount, 0);
   EXPECT_TRUE(none.Links.empty());
-  EXPECT_EQ(none.KeyWordRelations(), 0u);
+  none.SetLinksFrom();
+  EXPECT_EQ(none.RelationMask(), 0u);
 }
 
 TEST(RelationFromCaptionTest, CaptionsToCodes) {

@@ -180,7 +180,7 @@ TEST_F(WordNetTest, ASearchAfterOthersShowsWhatItShowsInANewWindow) {
       EXPECT_EQ(a.KeyWordNumber, b.KeyWordNumber) << "sense " << i;
       EXPECT_EQ(a.Inflection, b.Inflection) << "sense " << i;
       EXPECT_EQ(a.FilterPos, b.FilterPos) << "sense " << i;
-      EXPECT_EQ(a.KeyWordRelations(), b.KeyWordRelations()) << "sense " << i;
+      EXPECT_EQ(a.HasRelation, b.HasRelation) << "sense " << i;
     }
   }
 }
