@@ -12,12 +12,10 @@
 namespace tavimor {
 
 void TDatItem::SetLinks(std::uint8_t count, const std::uint8_t* source) {
-  Words.clear();
-  Gloss = {};
-  char* const room = TextRoom(LinksRoom(count));
-  if (count > 0) std::memcpy(room, source, kLinkSize * count);
+  own_links_.clear();
+  if (count > 0) own_links_.append(reinterpret_cast<const char*>(source), kLinkSize * count);
   LinkCount = count;
-  Links.View(reinterpret_cast<const std::uint8_t*>(room), count);
+  Links.View(reinterpret_cast<const std::uint8_t*>(own_links_.data()), count);
 }
 
 inline void TDatItem::PlaceLinks(std::size_t count, const std::uint8_t* source) {

@@ -97,8 +97,9 @@ class TDatItem {
   std::array<bool, kRelationCount> HasRelation{};  // set by SetLinksFrom
   std::uint8_t FilterPos = 0;
 
-  // Stores the count links at source (kLinkSize * count bytes) in place of the item's text:
-  // its words and definition are emptied (a reader of records sets all three).
+  // Stores count in LinkCount and a copy of the count links at source (kLinkSize * count bytes)
+  // in room of their own; the words and the definition stay as they are. (The reader of
+  // records places a record's links in the item's text, beside its words.)
   void SetLinks(std::uint8_t count, const std::uint8_t* source);
   // Sets HasRelation[r] for every link that belongs to the whole sense or to KeyWordNumber;
   // flags are only ever set, so that a second call with the same KeyWordNumber changes nothing.
@@ -134,6 +135,7 @@ class TDatItem {
   char* text_ = nullptr;
   std::size_t text_room_ = 0;     // bytes from text_ on
   std::vector<std::string> own_words_;  // the words that ChangeWords made
+  std::string own_links_;               // the links that SetLinks stored
 };
 
 // The words of a sense as strings of their own, for a reader that keeps or changes them.

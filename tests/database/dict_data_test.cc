@@ -51,6 +51,14 @@ TEST(ReadItemTest, WordsLinksAndGloss) {
   // Another search reads the data file at the same time.
   TDictData again(dir.File("TAVIMOR.DAT"));
   EXPECT_EQ(again.ReadItem(db.Layout().PosSectionStart[0] + offset)->Words, item->Words);
+
+  // Links set anew leave the words and the definition as they were.
+  const std::uint8_t cause[kLinkSize] = {kCause, 1, 0, 0, 'v', 0, 0};
+  item->SetLinks(1, cause);
+  ASSERT_EQ(item->LinkCount, 1);
+  EXPECT_EQ(item->Links[0].Relation, kCause);
+  EXPECT_EQ(WordStrings(*item), (std::vector<std::string>{"ice cream", "dessert"}));
+  EXPECT_EQ(item->Gloss, "frozen dessert; \"an ice cream cone\"");
 }
 
 TEST(ReadItemTest, PlainRecordsAndTextCodes) {
