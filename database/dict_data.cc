@@ -257,6 +257,10 @@ void SetWords(const char* words, std::size_t size, std::vector<std::string_view>
   if (begin < size) to.emplace_back(words + begin, size - begin);
 }
 
+// The least room an item's text is given, so that the first records read into it do not each
+// make it grow a little.
+constexpr std::size_t kLeastTextRoom = 512;
+
 // The most characters the size bytes of a text expand to, with the wide code among them or not.
 std::size_t MostExpanded(std::size_t size, bool wide) {
   return size * (wide ? kMaxExpansion : kMaxNarrowExpansion);
@@ -269,8 +273,12 @@ char* TDatItem::NewTextRoom(std::size_t size) {
   Links.clear();
   Words.clear();
   Gloss = {};
+  // At least twice the room before: an item read into again and again (those of a search are,
+  // search after search) takes longer records now and then, and is given room for them in a
+  // few steps rather than a step for each.
+  const std::size_t wanted = std::max({size, 2 * text_room_, kLeastTextRoom});
   const std::size_t room =
-      (size + byte_scan::kAlignment - 1) / byte_scan::kAlignment * byte_scan::kAlignment;
+      (wanted + byte_scan::kAlignment - 1) / byte_scan::kAlignment * byte_scan::kAlignment;
   room_.reset(new char[room + byte_scan::kAlignment - 1]);  // not cleared: written before read
   const auto at = reinterpret_cast<std::uintptr_t>(room_.get());
   text_ = room_.get() + (byte_scan::kAlignment - at % byte_scan::kAlignment) % byte_scan::kAlignment;
