@@ -63,6 +63,16 @@ constexpr std::array<SenseItem, 256> kSenseItems = [] {
 
 std::string_view CutToKeyLength(std::string_view text) { return text.substr(0, kMaxKeyLength); }
 
+// Whether word holds "ing", its letters in either case: an inflection item reads the looked-up
+// word so, which it has no need to lower-case for it.
+bool HoldsIng(std::string_view word) {
+  for (std::size_t i = 0; i + 3 <= word.size(); ++i)
+    if (AsciiLower(word[i]) == 'i' && AsciiLower(word[i + 1]) == 'n' &&
+        AsciiLower(word[i + 2]) == 'g')
+      return true;
+  return false;
+}
+
 // What an inflection item or a fallback stage puts into a slot: the senses and the headword of
 // the slot from which another word's lookup filled, as a form of kind of that word, which is no
 // other word's form (as from may say). Only the senses the slot holds are copied: the offsets
@@ -612,9 +622,6 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
     body = at + pattern.Head().size();
   if (body == std::string::npos && !use_morphology) return false;  // most candidates
 
-  const LowerForm lower(word);
-  const std::string_view working_word = lower.View();
-
   bool found = false;
   if (body != std::string::npos) {
     if (body < bucket.size() && bucket[body] == kDirectItem) {
@@ -624,13 +631,13 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
              static_cast<std::uint8_t>(bucket[text_end]) != kEntryEnd)
         ++text_end;
       direct_text.emplace(bucket.substr(text_start, text_end - text_start));
-      result.Slots[0].BaseKey.assign(CutToKeyLength(working_word));
+      result.Slots[0].BaseKey.assign(CutToKeyLength(LowerForm(word).View()));
       found = true;
     } else {
       search.Push(key);
       try {
-        ReadItems(bucket, body, key, working_word, result, direct_text, entry_inflection,
-                  search, found);
+        ReadItems(bucket, body, key, word, result, direct_text, entry_inflection, search,
+                  found);
       } catch (...) {
         search.Pop();
         throw;
@@ -639,13 +646,15 @@ bool TIndex::Lookup(std::string_view word, LookupResult& result,
     }
   }
 
-  if (use_morphology && !direct_text)
-    Fallback(key, working_word, result, direct_text, entry_inflection, search, found);
+  if (use_morphology && !direct_text) {
+    const LowerForm lower(word);  // the word as the morphology takes it
+    Fallback(key, lower.View(), result, direct_text, entry_inflection, search, found);
+  }
   return found;
 }
 
 void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_view key,
-                       std::string_view working_word, LookupResult& result,
+                       std::string_view word, LookupResult& result,
                        std::optional<std::string>& direct_text,
                        std::uint8_t& entry_inflection, Search& search, bool& found) {
   const std::size_t length = bucket.size();
@@ -711,9 +720,9 @@ void TIndex::ReadItems(std::string_view bucket, std::size_t body, std::string_vi
         kind = Plural;
       } else if (letter == kVerbFormItem) {
         slot = &result.Slots[1];
-        if (working_word.find("ing") != std::string_view::npos)
+        if (HoldsIng(word))
           kind = IngForm;
-        else if (!working_word.empty() && working_word.back() == 's')
+        else if (!word.empty() && AsciiLower(word.back()) == 's')
           kind = ThirdPerson;
         else if (LooksLikeSForm(key, base))
           kind = ThirdPerson;

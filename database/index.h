@@ -155,8 +155,9 @@ class TIndex {
   bool Lookup(std::string_view word, LookupResult& result,
               std::optional<std::string>& direct_text, bool use_morphology,
               std::uint8_t& entry_inflection, Search& search);
+  // word: the looked-up word as it came (its letters in either case).
   void ReadItems(std::string_view bucket, std::size_t body, std::string_view key,
-                 std::string_view working_word, LookupResult& result,
+                 std::string_view word, LookupResult& result,
                  std::optional<std::string>& direct_text, std::uint8_t& entry_inflection,
                  Search& search, bool& found);
   void Fallback(std::string_view key, std::string_view working_word, LookupResult& result,

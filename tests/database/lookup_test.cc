@@ -126,6 +126,8 @@ TEST_F(LookupTest, IrregularFormsThroughInflectionItems) {
   db_.AddEntry("BEAR", Senses('v', {801}));
   db_.AddEntry("SAW", fixture::VerbForm("SEE") + Senses('n', {901}));
   db_.AddEntry("SEE", Senses('v', {1001}));
+  // Much longer than its base: an -s form by its last letter alone.
+  db_.AddEntry("OVERSEES", fixture::VerbForm("SEE"));
   db_.AddIrregular(IrregularList::Verb, "GO", "WENT");  // in key order, as the builder writes
   db_.AddIrregular(IrregularList::Verb, "RUN", "RAN");
   db_.AddIrregular(IrregularList::Verb, "RUN", "RUN");
@@ -150,6 +152,9 @@ TEST_F(LookupTest, IrregularFormsThroughInflectionItems) {
       {"goes on", 1, {601}, "GOON", ThirdPerson},  // by the -s test
       {"went on", 1, {601}, "GOON", PastForm},
       {"going on", 1, {601}, "GOON", IngForm},
+      // Typed in capitals: the kind is told from the word in either case.
+      {"GOING ON", 1, {601}, "GOON", IngForm},
+      {"OVERSEES", 1, {1001}, "SEE", ThirdPerson},
       // The own senses that fill the slot after the item are base forms (bore, to drill).
       {"bore", 1, {701}, "BORE", Base},
       {"bore", 0, {702}, "BORE", Base},
