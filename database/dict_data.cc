@@ -123,11 +123,20 @@ inline TDictData::RecordParts TDictData::FindParts(std::string_view bytes) {
 
 namespace {
 
-// The room of a reader's held stretches. A search makes a reader of its own, and the room of the
-// reader before it is kept for it, as one spare: a process allocates about 16 KB once, not once
-// a search. Nothing in the room is looked at before a read of the reader's own fills it.
-constexpr std::size_t kStretchesRoom =
-    TDictData::kWindowsHeld * TDictData::kWindowSize + byte_scan::kAlignment;  // slack after
+// Room for the expansion of any text of a record, in whole blocks of the scan that splits the
+// words (the buffers are aligned as it reads them).
+constexpr std::size_t kTextRoom =
+    (kMaxRecordSize * kMaxExpansion + kExpansionSlack + byte_scan::kAlignment - 1) /
+    byte_scan::kAlignment * byte_scan::kAlignment;
+
+// The room of a reader's held stretches, with slack after them, and then room for the
+// expansion of a record's texts (where they are not expanded straight into an item). A search
+// makes a reader of its own, and the room of the reader before it is kept for it, as one spare:
+// a process allocates it once, not once a search, and only the pages it uses come into memory.
+// Nothing in the room is looked at before a read or an expansion of the reader's own fills it.
+constexpr std::size_t kStretchesAndSlack =
+    TDictData::kWindowsHeld * TDictData::kWindowSize + byte_scan::kAlignment;
+constexpr std::size_t kStretchesRoom = kStretchesAndSlack + kTextRoom;
 std::atomic<char*> g_spare_room{nullptr};
 
 char* TakeRoom() {
@@ -239,12 +248,6 @@ void TDictData::ReadWordsInto(std::uint64_t position, TDatItem& item) {
 
 namespace {
 
-// Room for the expansion of any text of a record, in whole blocks of the scan that splits the
-// words (the buffers are aligned as it reads them).
-constexpr std::size_t kTextRoom =
-    (kMaxRecordSize * kMaxExpansion + kExpansionSlack + byte_scan::kAlignment - 1) /
-    byte_scan::kAlignment * byte_scan::kAlignment;
-
 // The words of an expanded words text (a NUL between two of them) as views of it.
 void SetWords(const char* words, std::size_t size, std::vector<std::string_view>& to) {
   to.clear();
@@ -256,10 +259,6 @@ void SetWords(const char* words, std::size_t size, std::vector<std::string_view>
   // A NUL at the end closes the last word; there is none after it.
   if (begin < size) to.emplace_back(words + begin, size - begin);
 }
-
-// The least room an item's text is given, so that the first records read into it do not each
-// make it grow a little.
-constexpr std::size_t kLeastTextRoom = 512;
 
 // The most characters the size bytes of a text expand to, with the wide code among them or not.
 std::size_t MostExpanded(std::size_t size, bool wide) {
@@ -276,7 +275,7 @@ char* TDatItem::NewTextRoom(std::size_t size) {
   // At least twice the room before: an item read into again and again (those of a search are,
   // search after search) takes longer records now and then, and is given room for them in a
   // few steps rather than a step for each.
-  const std::size_t wanted = std::max({size, 2 * text_room_, kLeastTextRoom});
+  const std::size_t wanted = std::max(size, 2 * text_room_);
   const std::size_t room =
       (wanted + byte_scan::kAlignment - 1) / byte_scan::kAlignment * byte_scan::kAlignment;
   room_.reset(new char[room + byte_scan::kAlignment - 1]);  // not cleared: written before read
@@ -286,21 +285,55 @@ char* TDatItem::NewTextRoom(std::size_t size) {
   return text_;
 }
 
+char* TDictData::ExpansionRoom() const { return stretches_ + kStretchesAndSlack; }
+
 void TDictData::Read(std::uint64_t position, bool whole, TDatItem& item) {
-  Decode(position, whole, &item, nullptr, kWindowSize);
+  Decode(position, whole, &item, kWindowSize);
 }
 
 void TDictData::AppendWords(std::uint64_t position, std::string& text, std::size_t read_size) {
-  alignas(64) char expanded[kTextRoom];
-  const std::size_t size = Decode(position, false, nullptr, expanded, read_size);
+  const std::size_t size = Decode(position, false, nullptr, read_size);
   if (size == 0) return;
+  const char* const expanded = ExpansionRoom();
   // A NUL that ends the text already closes its last word (a words text that ends with a
   // blank), as ReadWords reads it.
   text.append(expanded, size);
   if (expanded[size - 1] != '\0') text.push_back('\0');
 }
 
-std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item, char* text,
+// Inlined into Decode, its one caller: most of it is the few stores of the common case.
+[[gnu::always_inline]] inline void TDictData::SetText(TDatItem& item, std::string_view record,
+                                                      const RecordParts& parts, bool whole,
+                                                      const char* text, std::size_t words_size,
+                                                      std::size_t gloss_size,
+                                                      std::size_t most_room, bool in_item) {
+  const std::size_t links_room = whole ? TDatItem::LinksRoom(parts.LinkCount) : 0;
+  if (!in_item) {
+    // A new item is given room for this record's texts alone: a process that looks up one
+    // word reads into each item once, and room for the longest texts would spread its items
+    // over more pages. An item read into before is given room for the longest, since it will
+    // be read into again.
+    // (Some room even for a record of no texts, so that the item's text is never null.)
+    const std::size_t used = std::max<std::size_t>(links_room + words_size + gloss_size, 1);
+    char* const room = item.TextRoom(item.text_room_ > 0 ? std::max(used, most_room) : used);
+    std::memcpy(room + links_room, text, words_size + gloss_size);
+    text = room + links_room;
+  }
+  SetWords(text, words_size, item.Words);
+  if (whole) {
+    // The bytes after the links, up to a whole block, are the stretch's (a record's, or the
+    // slack after the stretches).
+    static_assert(TDatItem::kLinkCopyBlock <= byte_scan::kAlignment);
+    item.PlaceLinks(parts.LinkCount,
+                    reinterpret_cast<const std::uint8_t*>(record.data()) + parts.WordsEnd + 2);
+  } else {
+    item.LinkCount = 0;
+    item.Links.clear();
+  }
+  item.Gloss = whole ? std::string_view(text + words_size, gloss_size) : std::string_view();
+}
+
+std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item,
                               std::size_t read_size) {
   const auto size = static_cast<std::uint64_t>(file_size_);
   auto bad = [&](const std::string& why) {
@@ -322,13 +355,15 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
   // Only a whole record's definition is expanded; the others are refused before it.
   const bool expands_gloss = whole && parts.CutIn == RecordParts::kWhole;
   const std::size_t gloss_source = expands_gloss ? parts.GlossStop - parts.GlossAt : 0;
-  // The links come first in the item's text, then the words and the definition.
+  // The links come first in the item's text, then the words and the definition. An item with
+  // room for the longest texts the record could expand to (one read into before, as a search's
+  // are) has them expanded straight into it; otherwise they are expanded into the caller's
+  // buffer and copied into room of their size (below).
   const std::size_t links_room = whole ? TDatItem::LinksRoom(parts.LinkCount) : 0;
-  if (item) {
-    text = item->TextRoom(links_room + MostExpanded(parts.WordsEnd, parts.WideWords) +
-                          MostExpanded(gloss_source, parts.WideGloss) + kExpansionSlack) +
-           links_room;
-  }
+  const std::size_t most_room = links_room + MostExpanded(parts.WordsEnd, parts.WideWords) +
+                                MostExpanded(gloss_source, parts.WideGloss) + kExpansionSlack;
+  const bool in_item = item != nullptr && most_room <= item->text_room_;
+  char* const text = in_item ? item->text_ + links_room : ExpansionRoom();
   // Blanks separate the words, underscores stand for blanks inside a word: the expansion maps
   // them to NULs and blanks. The first character stays as it is.
   const std::size_t words_size =
@@ -341,21 +376,10 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
     item->Inflection = Base;
     item->HasRelation.fill(false);
     item->FilterPos = 0;
-    SetWords(text, words_size, item->Words);
   }
 
   // The links, 7 bytes each, after their count.
   if (parts.CutIn == RecordParts::kInLinks) throw bad("ends inside its links");
-  if (item && whole) {
-    // The bytes after the links, up to a whole block, are the stretch's (a record's, or the
-    // slack after the stretches).
-    static_assert(TDatItem::kLinkCopyBlock <= byte_scan::kAlignment);
-    item->PlaceLinks(parts.LinkCount,
-                     reinterpret_cast<const std::uint8_t*>(record.data()) + parts.WordsEnd + 2);
-  } else if (item) {
-    item->LinkCount = 0;
-    item->Links.clear();
-  }
 
   // The definition, closed by 0xFF.
   if (parts.CutIn == RecordParts::kInDefinition) throw bad("has no end of its definition");
@@ -373,7 +397,10 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
         gloss.size() * kMaxExpansion <= kMaxRecordSize ? gloss.size() : ExpandedLength(gloss);
   }
   if (gloss_size > kMaxRecordSize) throw bad("has a definition longer than 1600 characters");
-  if (item) item->Gloss = whole ? std::string_view(gloss_text, gloss_size) : std::string_view();
+  if (item) {
+    SetText(*item, record, parts, whole, text, words_size, whole ? gloss_size : 0, most_room,
+            in_item);
+  }
   return words_size;
 }
 

@@ -237,12 +237,18 @@ class TDictData {
   std::string_view OtherRecordBytes(std::uint64_t position, std::size_t room,
                                     std::size_t read_size, RecordParts& parts);
   void Read(std::uint64_t position, bool whole, TDatItem& item);
+  // Gives the item the record's texts, expanded at text (words_size bytes of words, then
+  // gloss_size of definition), and its links when whole. in_item: text lies in the item's
+  // room already; otherwise the item is given room for them (most_room: for the longest texts
+  // the record could expand to, where the item has been read into before) and they are copied.
+  static void SetText(TDatItem& item, std::string_view record, const RecordParts& parts,
+                      bool whole, const char* text, std::size_t words_size,
+                      std::size_t gloss_size, std::size_t most_room, bool in_item);
   // Checks the record at position and expands its words (a NUL between two words), returning
-  // their length: with an item into the item's text, and when whole also its links and its
-  // definition; without one into text, which then has room for the expansion of any words of a
-  // record (kMaxExpansion bytes for each of kMaxRecordSize, and kExpansionSlack).
-  std::size_t Decode(std::uint64_t position, bool whole, TDatItem* item, char* text,
-                     std::size_t read_size);
+  // their length: with an item into the item's text (through ExpansionRoom where the item
+  // lacks the room), and when whole also its links and its definition; without one into
+  // ExpansionRoom.
+  std::size_t Decode(std::uint64_t position, bool whole, TDatItem* item, std::size_t read_size);
 
   std::int64_t file_size_ = 0;
   std::uint64_t record_reads_ = 0;
@@ -257,6 +263,10 @@ class TDictData {
   // after them, as the scans of a record's parts read them (byte_scan.h) and as its links are
   // copied, a block at a time.
   char* Stretch(std::size_t i) const { return stretches_ + i * kWindowSize; }
+  // After the stretches and their slack, in the same room: room for the expansion of any texts
+  // of a record (kMaxExpansion bytes for each of kMaxRecordSize, and kExpansionSlack), aligned
+  // as the scan that splits the words reads it. There once a record has been found.
+  char* ExpansionRoom() const;
   char* room_ = nullptr;
   char* stretches_ = nullptr;
 };
