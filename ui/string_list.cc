@@ -160,53 +160,72 @@ int StringList::Add(const std::string& s) {
 
 namespace {
 
-// A list of at most this many entries is sorted by keys of one number each: its first seven
-// bytes folded, then its position in the last byte. The sort compares numbers alone, and only
-// entries whose seven bytes read the same (mostly the same word, which a search's senses
-// repeat) are then put in order by their texts. A longer list is sorted by keys of two numbers.
-constexpr std::uint64_t kShortKeyPosition = 0xFF;
-constexpr std::size_t kMostShortKeys = kShortKeyPosition + 1;
-constexpr std::size_t kShortKeyBytes = 7;
+// A list of up to 65,536 entries is sorted by keys of one number each: its first bytes folded,
+// then its position in the last byte (a list of up to 256 entries, seven bytes of text) or the
+// last two (six bytes of text). The sort compares numbers alone, and only entries whose first
+// bytes read the same (mostly the same word, which a search's senses repeat) are then put in
+// order by their texts. A longer list is sorted by keys of two numbers.
+template <std::size_t kPositionBytes>
+struct ShortKeys {
+  static constexpr std::uint64_t kPosition = (std::uint64_t{1} << (8 * kPositionBytes)) - 1;
+  static constexpr std::size_t kMostEntries = kPosition + 1;
+  static constexpr std::size_t kTextBytes = 8 - kPositionBytes;
+};
 
-// As SortOnceIn below, for a list of at most kMostShortKeys entries.
-template <typename Text>
+// As SortOnceIn below, for a list of at most Keys::kMostEntries entries.
+template <typename Keys, typename Text>
 void SortByShortKeys(std::vector<Text>& items, std::vector<std::uint64_t>& keys,
                      std::vector<Text>& sorted) {
+  constexpr std::uint64_t kPosition = Keys::kPosition;
+  constexpr std::size_t kTextBytes = Keys::kTextBytes;
   const std::size_t n = items.size();
   if (keys.size() < n) keys.resize(n);
-  for (std::size_t i = 0; i < n; ++i) keys[i] = (FoldedPrefix(items[i]) & ~kShortKeyPosition) | i;
+  for (std::size_t i = 0; i < n; ++i) keys[i] = (FoldedPrefix(items[i]) & ~kPosition) | i;
   std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(n));
   const auto text = [&items](std::uint64_t key) -> std::string_view {
-    return items[static_cast<std::size_t>(key & kShortKeyPosition)];
+    return items[static_cast<std::size_t>(key & kPosition)];
   };
-  // How two texts of one run order, as Compare orders them. Their first seven bytes read the
-  // same, a missing byte as zero: where one text has seven bytes or fewer, the other is it but
-  // for case, or it and NULs, so that the shorter comes first; only two longer texts need more
-  // of their bytes compared.
+  // How two texts of one run order, as Compare orders them. Their first kTextBytes bytes read
+  // the same, a missing byte as zero: where one text has that many bytes or fewer, the other is
+  // it but for case, or it and NULs, so that the shorter comes first; only two longer texts
+  // need more of their bytes compared.
   const auto order_in_run = [](std::string_view a, std::string_view b) {
-    if (a.size() <= kShortKeyBytes || b.size() <= kShortKeyBytes)
+    if (a.size() <= kTextBytes || b.size() <= kTextBytes)
       return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-    return StringList::Compare(a.substr(kShortKeyBytes), b.substr(kShortKeyBytes));
+    return StringList::Compare(a.substr(kTextBytes), b.substr(kTextBytes));
   };
+  // Within a run, texts in order, and equal texts in the order of their positions.
+  const auto before_in_run = [&](std::uint64_t a, std::uint64_t b) {
+    const int order = order_in_run(text(a), text(b));
+    return order != 0 ? order < 0 : a < b;
+  };
+  // A run longer than this is sorted rather than put in order an entry at a time, which would
+  // cost the square of its length (a list of names that begin alike, "genus ...").
+  constexpr std::size_t kLongestInsertedRun = 8;
   sorted.clear();
   sorted.reserve(n);
   for (std::size_t i = 0; i < n;) {
-    // The run of entries whose seven bytes read as those of entry i, in the order of their
+    // The run of entries whose first bytes read as those of entry i, in the order of their
     // positions: their texts put them in order, and of equal texts the first stays.
     std::size_t end = i + 1;
-    while (end < n && (keys[end] | kShortKeyPosition) == (keys[i] | kShortKeyPosition)) ++end;
-    for (std::size_t j = i + 1; j < end; ++j) {
-      const std::uint64_t key = keys[j];
-      std::size_t at = j;
-      for (; at > i && order_in_run(text(key), text(keys[at - 1])) < 0; --at)
-        keys[at] = keys[at - 1];
-      keys[at] = key;
+    while (end < n && (keys[end] | kPosition) == (keys[i] | kPosition)) ++end;
+    if (end - i > kLongestInsertedRun) {
+      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                keys.begin() + static_cast<std::ptrdiff_t>(end), before_in_run);
+    } else {
+      for (std::size_t j = i + 1; j < end; ++j) {
+        const std::uint64_t key = keys[j];
+        std::size_t at = j;
+        for (; at > i && order_in_run(text(key), text(keys[at - 1])) < 0; --at)
+          keys[at] = keys[at - 1];
+        keys[at] = key;
+      }
     }
-    sorted.push_back(std::move(items[static_cast<std::size_t>(keys[i] & kShortKeyPosition)]));
+    sorted.push_back(std::move(items[static_cast<std::size_t>(keys[i] & kPosition)]));
     for (std::size_t j = i + 1; j < end; ++j) {
       // Equal texts lie together; the kept one was moved already.
       if (order_in_run(sorted.back(), text(keys[j])) == 0) continue;
-      sorted.push_back(std::move(items[static_cast<std::size_t>(keys[j] & kShortKeyPosition)]));
+      sorted.push_back(std::move(items[static_cast<std::size_t>(keys[j] & kPosition)]));
     }
     i = end;
   }
@@ -226,8 +245,12 @@ void SortOnceIn(std::vector<Text>& items, std::vector<SortEntry>& order,
     return StringList::Compare(a, b) >= 0;
   };
   if (std::adjacent_find(items.begin(), items.end(), not_before) == items.end()) return;
-  if (items.size() <= kMostShortKeys) {
-    SortByShortKeys(items, short_keys, sorted);
+  if (items.size() <= ShortKeys<1>::kMostEntries) {
+    SortByShortKeys<ShortKeys<1>>(items, short_keys, sorted);
+    return;
+  }
+  if (items.size() <= ShortKeys<2>::kMostEntries) {
+    SortByShortKeys<ShortKeys<2>>(items, short_keys, sorted);
     return;
   }
   // The entries' keys are sorted rather than the strings, which then move once each. Each key

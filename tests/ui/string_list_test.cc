@@ -121,19 +121,32 @@ TEST(StringListTest, BatchesGiveWhatAddingOneByOneGives) {
   }
   // Lists about as long as the sort's keys of one number allow (positions to 255), and longer:
   // the entries of the last positions repeat earlier ones, so that a position taken wrongly
-  // keeps or drops the wrong one.
-  for (std::size_t size : {255u, 256u, 257u, 600u}) {
-    SCOPED_TRACE("size " + std::to_string(size));
-    Items all;
-    while (all.size() < size) all.push_back(spellings[next() % spellings.size()]);
-    StringList one_by_one(true);
-    for (const auto& s : all) one_by_one.Add(s);
-    std::vector<std::string_view> views(all.begin(), all.end());
-    StringList from_views(true);
-    from_views.AssignViews(views);
-    EXPECT_EQ(from_views.Items(), one_by_one.Items());
-    StringList::SortOnce(all);
-    EXPECT_EQ(all, one_by_one.Items());
+  // keeps or drops the wrong one. Then lists of names that all begin alike ("genus ..."), past
+  // the bytes that the keys hold, with tails that repeat in other cases: long runs of one key.
+  const std::string tails = "abAB";
+  for (const bool alike : {false, true}) {
+    for (std::size_t size : {255u, 256u, 257u, 600u}) {
+      SCOPED_TRACE("size " + std::to_string(size) + (alike ? ", alike" : ""));
+      Items all;
+      while (all.size() < size) {
+        if (!alike) {
+          all.push_back(spellings[next() % spellings.size()]);
+          continue;
+        }
+        std::string name = "genus ";
+        for (std::size_t k = 0, length = 1 + next() % 4; k < length; ++k)
+          name += tails[next() % tails.size()];
+        all.push_back(name);
+      }
+      StringList one_by_one(true);
+      for (const auto& s : all) one_by_one.Add(s);
+      std::vector<std::string_view> views(all.begin(), all.end());
+      StringList from_views(true);
+      from_views.AssignViews(views);
+      EXPECT_EQ(from_views.Items(), one_by_one.Items());
+      StringList::SortOnce(all);
+      EXPECT_EQ(all, one_by_one.Items());
+    }
   }
 }
 
