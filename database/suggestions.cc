@@ -29,13 +29,16 @@ bool IsVowel(char c) {
   return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y';
 }
 
+// A letter doubled in one text and single in the other: the cheapest insertion or deletion.
+constexpr int kDoubledLetterCost = kEditCost / 2;
+
 // The cost of writing c (the word's character at i) where the typed word lacks it: cheaper
 // when the word doubles the letter before.
 int InsertCost(std::string_view word, std::size_t i) {
-  return i > 0 && word[i] == word[i - 1] ? kEditCost / 2 : kEditCost;
+  return i > 0 && word[i] == word[i - 1] ? kDoubledLetterCost : kEditCost;
 }
 int DeleteCost(std::string_view typed, std::size_t j) {
-  return j > 0 && typed[j] == typed[j - 1] ? kEditCost / 2 : kEditCost;
+  return j > 0 && typed[j] == typed[j - 1] ? kDoubledLetterCost : kEditCost;
 }
 constexpr int kTransposeCost = kEditCost - 1;
 
@@ -45,8 +48,8 @@ constexpr int kTransposeCost = kEditCost - 1;
 // three letters) share its rows.
 //
 // Only the cells that can stay within limit are computed: every step off the diagonal is an
-// insertion or a deletion, which costs at least kEditCost / 2, so a cell more than
-// limit / (kEditCost / 2) columns off its row's diagonal costs more than limit. Each row
+// insertion or a deletion, which costs at least kDoubledLetterCost, so a cell more than
+// limit / kDoubledLetterCost columns off its row's diagonal costs more than limit. Each row
 // computes the band of columns within that of its diagonal and marks the columns just outside
 // it kFar, where the next rows read them; a cell within the band that is within limit comes
 // out exact, and one above limit comes out above it, which is all that the search asks.
@@ -54,7 +57,7 @@ class DistanceRows {
  public:
   DistanceRows(std::string_view typed, int limit)
       : typed_(typed.substr(0, kMaxCompared)),
-        band_(static_cast<std::size_t>(std::max(limit, 0)) / (kEditCost / 2)) {
+        band_(static_cast<std::size_t>(std::max(limit, 0)) / kDoubledLetterCost) {
     const std::size_t m = typed_.size();
     rows_[0][0] = 0;
     for (std::size_t j = 1; j <= m; ++j) {
