@@ -230,20 +230,22 @@ std::string_view TDictData::OtherRecordBytes(std::uint64_t position, std::size_t
 
 std::unique_ptr<TDatItem> TDictData::ReadItem(std::uint64_t position) {
   auto item = std::make_unique<TDatItem>();
-  Read(position, true, *item);
+  Decode(position, true, item.get(), kWindowSize);
   return item;
 }
 
 std::unique_ptr<TDatItem> TDictData::ReadWords(std::uint64_t position) {
   auto item = std::make_unique<TDatItem>();
-  Read(position, false, *item);
+  Decode(position, false, item.get(), kWindowSize);
   return item;
 }
 
-void TDictData::ReadItemInto(std::uint64_t position, TDatItem& item) { Read(position, true, item); }
+void TDictData::ReadItemInto(std::uint64_t position, TDatItem& item) {
+  Decode(position, true, &item, kWindowSize);
+}
 
 void TDictData::ReadWordsInto(std::uint64_t position, TDatItem& item) {
-  Read(position, false, item);
+  Decode(position, false, &item, kWindowSize);
 }
 
 namespace {
@@ -286,10 +288,6 @@ char* TDatItem::NewTextRoom(std::size_t size) {
 }
 
 char* TDictData::ExpansionRoom() const { return stretches_ + kStretchesAndSlack; }
-
-void TDictData::Read(std::uint64_t position, bool whole, TDatItem& item) {
-  Decode(position, whole, &item, kWindowSize);
-}
 
 void TDictData::AppendWords(std::uint64_t position, std::string& text, std::size_t read_size) {
   const std::size_t size = Decode(position, false, nullptr, read_size);

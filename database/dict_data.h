@@ -236,7 +236,6 @@ class TDictData {
   // another stretch, or read.
   std::string_view OtherRecordBytes(std::uint64_t position, std::size_t room,
                                     std::size_t read_size, RecordParts& parts);
-  void Read(std::uint64_t position, bool whole, TDatItem& item);
   // Gives the item the record's texts, expanded at text (words_size bytes of words, then
   // gloss_size of definition), and its links when whole. in_item: text lies in the item's
   // room already; otherwise the item is given room for them (most_room: for the longest texts
