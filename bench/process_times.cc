@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     }
     Command& c = commands.back();
     c.Argv.push_back(argv[i]);
-    c.Text += (c.Text.empty() ? "" : " ") + std::string(argv[i]);
+    if (!c.Text.empty()) c.Text += ' ';
+    c.Text += argv[i];
   }
   if (commands.empty() || runs < 1 || warmup < 0) return Usage();
   for (Command& c : commands) {

@@ -100,7 +100,7 @@ bool PerformClick(TDictBox& w, const cli::Click& click, TextOut& err) {
 
 int SenseNumberPosition(TDictBox& w, int pos, int n) {
   ui::Memo& memo = *w.DefBox;
-  const std::string number = " " + std::to_string(n) + ".";
+  const std::string number = std::string(" ").append(std::to_string(n)).append(".");
   std::size_t block = 0;  // blocks are separated by one empty line
   for (int i = 0; i < memo.LineCount(); ++i) {
     const std::string line = memo.Line(i);

@@ -191,7 +191,7 @@ TEST(EndToEndListTest, AListLongerThanAWritePieceIsPrintedWhole) {
   std::vector<SenseLink> links;
   std::string expected;
   for (int i = 0; i < 40; ++i) {
-    const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+    const std::string number = std::string(i < 10 ? "0" : "").append(std::to_string(i));
     const std::string word = "kind" + number + std::string(56 + i % 7, 'x');
     SenseLink link;
     link.Relation = kHyponym;

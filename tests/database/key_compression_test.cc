@@ -108,7 +108,7 @@ TEST(CompressKeyTest, SkipsOnlyPiecesThatCannotOccur) {
   pieces.insert(pieces.end(), BigramTable.begin(), BigramTable.end());
   for (std::string_view a : pieces) {
     texts.emplace_back(a);
-    texts.push_back("x" + std::string(a) + "q");
+    texts.push_back(std::string("x").append(a).append("q"));
     for (std::string_view b : pieces) texts.push_back(std::string(a) + std::string(b));
   }
   for (const std::string& text : texts)

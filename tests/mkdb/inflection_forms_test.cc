@@ -41,7 +41,7 @@ class EvidenceFormsTest : public ::testing::Test {
     const FormsAdded added =
         AddEvidenceForms(words, evidence, curated, irregular, lists_, stems_);
     std::array<std::string, 3> texts;
-    for (int k = 0; k < 3; ++k) texts[k] = ";" + ListText(lists_[k]);
+    for (int k = 0; k < 3; ++k) texts[k] = std::string(";").append(ListText(lists_[k]));
     std::string stems;
     for (const auto& s : stems_) stems += s + ";";
     InstallWordLists(WordLists::FromTexts(std::move(texts), std::move(stems)));

@@ -140,7 +140,7 @@ TEST(WordListOps, DamagedListsStayInside) {
   EXPECT_EQ(EntryKey(no_tab, 1), "GO");
   EXPECT_EQ(PreviousEntryKey(no_tab, 4), std::optional<std::string>("GO"));
   // An entry longer than 70 characters without ";" at the very end.
-  const std::string runaway = ";" + std::string(200, 'A');
+  const std::string runaway = std::string(";").append(200, 'A');
   EXPECT_EQ(EntryValue(runaway, 1), "");
   EXPECT_EQ(EntryKey(runaway, 150), std::string(70, 'A'));
   EXPECT_EQ(EntryStart(runaway, 199), 1u);

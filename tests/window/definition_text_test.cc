@@ -38,7 +38,7 @@ TEST(DefinitionTextTest, GrowsWithoutLosingTextAndDropsOnlyTheLastLineEnd) {
   const std::string long_gloss(1500, 'g');
   for (int n = 1; n <= 20; ++n) {
     text.AppendSenseLine(n, long_gloss);
-    expected += " " + std::to_string(n) + ". " + long_gloss + "\r\n";
+    expected.append(" ").append(std::to_string(n)).append(". ").append(long_gloss).append("\r\n");
   }
   EXPECT_EQ(text.View(), expected);
   std::string shown = "the room of a text before";

@@ -92,8 +92,9 @@ void BuildFixture(const std::string& directory) {
     std::vector<std::string> words;
     for (int w = 0; w < 100; ++w) {
       const int n = r * 100 + w;
-      words.push_back("w" + std::string(1, static_cast<char>('0' + n / 100)) +
-                      static_cast<char>('0' + n / 10 % 10) + static_cast<char>('0' + n % 10));
+      words.push_back(std::string("w").append(1, static_cast<char>('0' + n / 100))
+                          .append(1, static_cast<char>('0' + n / 10 % 10))
+                          .append(1, static_cast<char>('0' + n % 10)));
     }
     many.push_back(db.AddRecord(0, {words, {}, "one of many"}));
   }

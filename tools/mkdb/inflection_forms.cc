@@ -73,7 +73,7 @@ class ScopedLists {
   void Install(const std::array<std::vector<ListEntry>, 3>& lists,
                const std::vector<std::string>& stems) {
     std::array<std::string, 3> texts;
-    for (int k = 0; k < 3; ++k) texts[k] = ";" + ListText(lists[k]);
+    for (int k = 0; k < 3; ++k) texts[k] = std::string(";").append(ListText(lists[k]));
     std::string stem_text;
     for (const auto& s : stems) stem_text += s + ";";
     InstallWordLists(WordLists::FromTexts(std::move(texts), std::move(stem_text)));
