@@ -7,7 +7,7 @@ set -euo pipefail
 pkgs=()
 for group in "$@"; do
   case "$group" in
-    build)   pkgs+=(g++ cmake make pkg-config halibut) ;;
+    build)   pkgs+=(g++ cmake make pkg-config halibut lld) ;;
     data)    pkgs+=(wordnet-base scowl) ;;
     test)    pkgs+=(libgtest-dev libgmock-dev) ;;
     windows) pkgs+=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine fonts-liberation xvfb xauth imagemagick x11-utils python3 file) ;;
