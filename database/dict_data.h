@@ -106,13 +106,13 @@ class TDatItem {
   void SetLinksFrom();
   // HasRelation as a mask, bit r for relation r: the window offers its views as masks.
   std::uint32_t RelationMask() const;
-  // Replaces the words by those that change (a callable taking std::vector<std::string>&) makes
-  // of them as strings, which the item then keeps: the inflected words of a search.
+  // Replaces the words by those that change makes of them: a callable taking the words
+  // (std::vector<std::string_view>&) and a text of the item's own (std::string&), into which it
+  // writes the new words, to leave the words viewing them there. The inflected words of a
+  // search; the text keeps its room for the next record read into the item.
   template <typename Change>
   void ChangeWords(Change change) {
-    own_words_.assign(Words.begin(), Words.end());
-    change(own_words_);
-    Words.assign(own_words_.begin(), own_words_.end());
+    change(Words, own_words_);
   }
 
  private:
@@ -134,7 +134,7 @@ class TDatItem {
   std::unique_ptr<char[]> room_;  // the allocation, text_ aligned within it
   char* text_ = nullptr;
   std::size_t text_room_ = 0;     // bytes from text_ on
-  std::vector<std::string> own_words_;  // the words that ChangeWords made
+  std::string own_words_;               // the words that ChangeWords made
   std::string own_links_;               // the links that SetLinks stored
 };
 

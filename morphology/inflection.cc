@@ -546,6 +546,31 @@ void InflectWordList(std::vector<std::string>& words, InflectionKind kind) {
   words.resize(kept);
 }
 
+void InflectWordList(std::vector<std::string_view>& words, InflectionKind kind,
+                     std::string& room) {
+  room.clear();
+  if (kind == Base || kind > Superlative) return;
+  // Every form is written after the one before, each a view of the form only once room has
+  // taken them all (room may move as it grows): until then a kept word's view holds only the
+  // length of its form.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    const std::size_t at = room.size();
+    if (!Finish(room, word, MakeForm(room, word, kind)) || room.size() == at) {
+      room.resize(at);
+      continue;
+    }
+    words[kept++] = std::string_view(word.data(), room.size() - at);
+  }
+  words.resize(kept);
+  std::size_t at = 0;
+  for (std::string_view& form : words) {
+    form = std::string_view(room.data() + at, form.size());
+    at += form.size();
+  }
+}
+
 std::string PluralForm(std::string_view noun) {
   return FormOrEmpty(noun, [&](std::string& out) { return MakePlural(out, noun); });
 }

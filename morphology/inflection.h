@@ -13,6 +13,10 @@ namespace tavimor {
 // Replaces every word of the list by its form for kind (1..6), dropping words without one.
 // Base (which callers never pass) and bytes above 6 leave the list as it is.
 void InflectWordList(std::vector<std::string>& words, InflectionKind kind);
+// The same for words that are views: the forms are written into room (emptied first, its
+// storage kept), and the words become views of them there. No word may view room itself.
+void InflectWordList(std::vector<std::string_view>& words, InflectionKind kind,
+                     std::string& room);
 // Each returns the form, or an empty string when the word has none. A word whose key form
 // is empty (no letter to test, e.g. "" or "-") has no form; a kind the operation does not
 // make (VerbForm with Plural, ComparisonForm with PastForm, ...) gives none either.

@@ -399,8 +399,9 @@ void TDictBox::WriteSenseBlock(int p, std::uint64_t section_start, bool inflect,
     }
     s->Inflection = slot.Inflection;
     if (inflect) {
-      s->ChangeWords(
-          [&](std::vector<std::string>& words) { InflectWordList(words, slot.Inflection); });
+      s->ChangeWords([&](std::vector<std::string_view>& words, std::string& room) {
+        InflectWordList(words, slot.Inflection, room);
+      });
     }
     s->FilterPos = static_cast<std::uint8_t>(p);
     Senses.push_back(s);

@@ -310,6 +310,38 @@ TEST_F(InflectWordListTest, EmptyResults) {
   EXPECT_TRUE(words.empty());
 }
 
+// The list of views gives the forms of the list of strings, each viewing the room, which it
+// empties first and which grows (and moves) as forms are written into it.
+TEST_F(InflectWordListTest, ViewsOfTheFormsInRoom) {
+  Install({.nouns = {{"OX", "OXEN"}}, .verbs = {{"GO", "WENT"}}, .stems = {"TALL"}});
+  const std::string long_phrase = std::string(300, 'y') + " up";
+  const struct {
+    InflectionKind kind;
+    std::vector<std::string> words;
+  } cases[] = {
+      {PastForm, {"walk", "x-", "go", "look up", "-", long_phrase, "be", "walk"}},
+      {Plural, {"ox", "running", "sea horse", "Lincoln", "man of war"}},
+      {Comparative, {"tall", "careful", "unhappy"}},
+      {Superlative, {"tall", "careful"}},
+      {IngForm, {"-", "x-"}},
+      {ThirdPerson, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> expected = c.words;
+    InflectWordList(expected, c.kind);
+    std::vector<std::string_view> views(c.words.begin(), c.words.end());
+    std::string room = "the forms of another list";
+    InflectWordList(views, c.kind, room);
+    ASSERT_EQ(views.size(), expected.size()) << c.kind;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      EXPECT_EQ(views[i], expected[i]) << c.kind;
+      EXPECT_TRUE(views[i].data() >= room.data() &&
+                  views[i].data() + views[i].size() <= room.data() + room.size())
+          << views[i];
+    }
+  }
+}
+
 TEST_F(InflectWordListTest, BaseLeavesTheWords) {
   std::vector<std::string> words = {"walk", "double-check"};
   InflectWordList(words, Base);
