@@ -550,9 +550,9 @@ void InflectWordList(std::vector<std::string_view>& words, InflectionKind kind,
                      std::string& room) {
   room.clear();
   if (kind == Base || kind > Superlative) return;
-  // Every form is written after the one before, each a view of the form only once room has
-  // taken them all (room may move as it grows): until then a kept word's view holds only the
-  // length of its form.
+  // Every form is written after the one before. A kept word's view is that of its form where
+  // room holds it as it is written, and is set again once room has taken them all: room may
+  // move as it grows, the forms stay in order.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string_view word = words[i];
@@ -561,7 +561,7 @@ void InflectWordList(std::vector<std::string_view>& words, InflectionKind kind,
       room.resize(at);
       continue;
     }
-    words[kept++] = std::string_view(word.data(), room.size() - at);
+    words[kept++] = std::string_view(room).substr(at);
   }
   words.resize(kept);
   std::size_t at = 0;
