@@ -12,10 +12,6 @@ namespace tavimor {
 
 namespace {
 
-bool Contains(std::string_view s, std::string_view part) {
-  return s.find(part) != std::string_view::npos;
-}
-
 bool IsVowel(char c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U'; }
 bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsSeparator(char c) { return c == ' ' || c == '-'; }
@@ -458,11 +454,19 @@ Outcome MakeRegularVerbForm(std::string& out, std::string_view verb, std::string
   if (!IsVerbKind(kind)) return {};
   // A key as long as the verb holds all of its characters: no blank or hyphen to look for.
   if (k.size() != verb.size()) {
-    const std::size_t space = verb.find(' ');
-    if (space == std::string_view::npos && Contains(verb, "-")) {
+    // The first blank, and the last hyphen before it (of the whole verb when it has no blank),
+    // in one pass.
+    std::size_t space = std::string_view::npos, hyphen = std::string_view::npos;
+    for (std::size_t i = 0; i < verb.size(); ++i) {
+      if (verb[i] == ' ') {
+        space = i;
+        break;
+      }
+      if (verb[i] == '-') hyphen = i;
+    }
+    if (space == std::string_view::npos && hyphen != std::string_view::npos) {
       // A hyphenated verb inflects its last part (double-checks, flip-flopped, force-fed); the
       // part holds no hyphen, so this recursion goes one level at most.
-      const std::size_t hyphen = verb.rfind('-');
       out += verb.substr(0, hyphen + 1);
       return PutVerbPart(out, verb.substr(hyphen + 1), kind) ? kWritten : Outcome{};
     }
@@ -561,7 +565,7 @@ void InflectWordList(std::vector<std::string_view>& words, InflectionKind kind,
       room.resize(at);
       continue;
     }
-    words[kept++] = std::string_view(room).substr(at);
+    words[kept++] = std::string_view(room.data() + at, room.size() - at);
   }
   words.resize(kept);
   std::size_t at = 0;
