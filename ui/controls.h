@@ -163,6 +163,10 @@ class ListBox : public Control {
   virtual void SetItemViews(std::span<const std::string_view> items) {
     SetItems(std::vector<std::string>(items.begin(), items.end()));
   }
+  // The same from views of texts that stay where they are, as they are, until the box's items
+  // are next set or cleared: a backend may show them without a copy of its own (the headless
+  // box keeps the views; the native box copies the texts, as it copies any items).
+  virtual void SetStableItemViews(std::span<const std::string_view> items) { SetItemViews(items); }
   virtual std::vector<std::string> Items() const = 0;
   virtual int Count() const = 0;
   virtual std::string Item(int index) const = 0;  // raises EListError when out of range
@@ -179,6 +183,11 @@ class TabControl : public Control {
   // The same from views of captions held elsewhere, which the control copies.
   virtual void SetTabViews(std::span<const std::string_view> captions) {
     SetTabs(std::vector<std::string>(captions.begin(), captions.end()));
+  }
+  // The same from views of captions that stay where they are, as they are, until the tabs are
+  // next set or cleared (captions of static storage): a backend may keep the views.
+  virtual void SetStableTabViews(std::span<const std::string_view> captions) {
+    SetTabViews(captions);
   }
   virtual std::vector<std::string> Tabs() const = 0;
   virtual void ClearTabs() = 0;

@@ -468,7 +468,7 @@ bool TDictBox::ChooseOwnSenseText(const TDatItem& sense, TDictData& reader, int 
 }
 
 void TDictBox::OfferSearchResults() {
-  PutList(AllSynonyms.Views());
+  PutAllSynonyms();
   // The shown list is the whole list, without a copy of it.
   ShowsAllSynonyms = true;
   ViewOffer offer;
@@ -714,7 +714,7 @@ void TDictBox::ShowAllParts() {
   PosFilter = kAllParts;
   ShowsAllSynonyms = true;
   if (CurrentView == kSynonymsViewNumber) {
-    PutList(AllSynonyms.Views());
+    PutAllSynonyms();
   } else {
     ShowRelation(CurrentView);
   }
@@ -1018,7 +1018,8 @@ void TDictBox::OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item) {
   if (offer.Synonyms) mask |= std::uint32_t{1} << kSynonymsViewNumber;
   if (mask != shown_tabs_mask_) {
     std::array<std::string_view, kViewCount> captions;
-    ViewTabs->SetTabViews(TabCaptions(mask, captions));
+    // Views of RelationCaptions, which stay as they are.
+    ViewTabs->SetStableTabViews(TabCaptions(mask, captions));
     shown_tabs_mask_ = mask;
   } else {
     // ViewTabs holds these tabs already (most searches offer the views of the one before):
@@ -1068,6 +1069,16 @@ void TDictBox::ShowCurrentViewOrSynonyms(const ViewOffer& offer) {
 void TDictBox::PutList(const std::vector<std::string>& items) { Synonyms->SetItems(items); }
 void TDictBox::PutList(const std::vector<std::string_view>& items) {
   Synonyms->SetItemViews(items);
+}
+void TDictBox::PutAllSynonyms() {
+  // The synonyms of senses are views of the senses' words, which stay as they are until the
+  // next search, and it empties the list box first (EmptyWindowForSearch, ClearResults): the
+  // box may show them where they lie. Those of a direct entry are the list's own strings.
+  if (DirectEntry) {
+    PutList(AllSynonyms.Views());
+  } else {
+    Synonyms->SetStableItemViews(AllSynonyms.Views());
+  }
 }
 
 void TDictBox::SelectTabCaption(std::string_view caption) {

@@ -302,6 +302,8 @@ class TDictBox {
   void UpdateCopyAfterSelectionKey();
   void PutList(const std::vector<std::string>& items);
   void PutList(const std::vector<std::string_view>& items);
+  // AllSynonyms into the list box.
+  void PutAllSynonyms();
   void SelectTabCaption(std::string_view caption);
   bool ReturnMode() const { return ModalMode && !CopyToClipboard; }
 

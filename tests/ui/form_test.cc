@@ -304,6 +304,13 @@ TEST_F(FormTest, TabsAndListsBehaveAsThePlatformControls) {
   EXPECT_EQ(tabs.TabIndex(), 0);
   tabs.AddTab("Ca&uses");  // after the tabs given, none of whose text it takes
   EXPECT_EQ(tabs.Tabs(), (std::vector<std::string>{"&Hypernyms", "&Synonyms", "Ca&uses"}));
+  // Views the control keeps: a tab added after them takes none of their texts either, and
+  // the kept ones read as they were given.
+  static constexpr std::string_view kStable[] = {"&Antonyms", "&Hyponyms"};
+  tabs.SetStableTabViews(kStable);
+  EXPECT_EQ(tabs.TabIndex(), 0);
+  tabs.AddTab("&Similar");
+  EXPECT_EQ(tabs.Tabs(), (std::vector<std::string>{"&Antonyms", "&Hyponyms", "&Similar"}));
   tabs.SetTabViews({});
   EXPECT_TRUE(tabs.Tabs().empty());
   EXPECT_EQ(tabs.TabIndex(), -1);
@@ -338,6 +345,14 @@ TEST_F(FormTest, TabsAndListsBehaveAsThePlatformControls) {
   EXPECT_EQ(list.Items(), std::vector<std::string>(views.begin(), views.end()));
   EXPECT_EQ(list.Item(2), "z");
   EXPECT_EQ(list.ItemIndex(), -1);
+  // Views the box keeps, read back where they lie; copied items replace them as any others.
+  std::string held = "saunter";
+  const std::vector<std::string_view> stable = {held, "wander"};
+  list.SetItemIndex(0);
+  list.SetStableItemViews(stable);
+  EXPECT_EQ(list.ItemIndex(), -1);
+  EXPECT_EQ(list.Items(), (std::vector<std::string>{"saunter", "wander"}));
+  EXPECT_EQ(Find<HeadlessListBox>(*form, "Synonyms").ItemView(0).data(), held.data());
   list.SetItems({"amble"});
   EXPECT_EQ(list.Items(), std::vector<std::string>{"amble"});
 }

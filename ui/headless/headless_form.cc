@@ -282,18 +282,15 @@ bool HeadlessMemo::DefaultKey(int key, ShiftState shift) {
 // ---------------------------------------------------------------------------------------------
 
 std::vector<std::string> PackedTexts::Strings() const {
-  std::vector<std::string> strings;
-  strings.reserve(spans_.size());
-  for (std::size_t i = 0; i < spans_.size(); ++i) strings.emplace_back((*this)[i]);
-  return strings;
+  return std::vector<std::string>(views_.begin(), views_.end());
 }
 
 void PackedTexts::Add(std::string_view text) {
-  // After the last text: what lies past it in the buffer belongs to none.
-  const std::size_t at = spans_.empty() ? 0 : spans_.back().At + spans_.back().Size;
-  text_.resize(at);
-  text_.append(text);
-  spans_.push_back({at, text.size()});
+  // All the texts copied anew, the added one after them: only a tab added by hand comes here,
+  // never a search's items, and the texts held may be views of texts elsewhere.
+  std::vector<std::string> texts = Strings();
+  texts.emplace_back(text);
+  Assign(texts);
 }
 
 void HeadlessListBox::Clear() {
@@ -308,6 +305,11 @@ void HeadlessListBox::SetItems(const std::vector<std::string>& items) {
 
 void HeadlessListBox::SetItemViews(std::span<const std::string_view> items) {
   items_.Assign(items);
+  item_index_ = -1;
+}
+
+void HeadlessListBox::SetStableItemViews(std::span<const std::string_view> items) {
+  items_.AssignStable(items);
   item_index_ = -1;
 }
 
@@ -350,6 +352,11 @@ void HeadlessTabControl::SetTabs(const std::vector<std::string>& captions) {
 
 void HeadlessTabControl::SetTabViews(std::span<const std::string_view> captions) {
   tabs_.Assign(captions);
+  tab_index_ = tabs_.Empty() ? -1 : 0;
+}
+
+void HeadlessTabControl::SetStableTabViews(std::span<const std::string_view> captions) {
+  tabs_.AssignStable(captions);
   tab_index_ = tabs_.Empty() ? -1 : 0;
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -213,20 +214,21 @@ class HeadlessMemo : public ControlBase<Memo> {
   MemoOptions options_;
 };
 
-// Texts kept one after the other in one buffer, with where each lies: the list box and the tab
-// control, given their items anew at every search, copy the texts once into room that they
-// keep, and make no string for each. They hand out copies, never references.
+// The texts of a list box or a tab control as views: of texts held elsewhere, which the caller
+// keeps as they are until the texts are next set or cleared (AssignStable), or of copies one
+// after the other in one buffer (Assign, Add). The list box and the tab control, given their
+// items anew at every search, thus make no string for each item, and a search's synonyms, which
+// stay as they are while the box shows them, are not copied at all. They hand out copies,
+// never references.
 class PackedTexts {
  public:
-  std::size_t Size() const { return spans_.size(); }
-  bool Empty() const { return spans_.empty(); }
-  std::string_view operator[](std::size_t i) const {
-    return std::string_view(text_).substr(spans_[i].At, spans_[i].Size);
-  }
+  std::size_t Size() const { return views_.size(); }
+  bool Empty() const { return views_.empty(); }
+  std::string_view operator[](std::size_t i) const { return views_[i]; }
   std::vector<std::string> Strings() const;
-  void Clear() { spans_.clear(); }
+  void Clear() { views_.clear(); }
   void Add(std::string_view text);
-  // The texts in place of those held (a range of strings or of string views).
+  // The texts, copied, in place of those held (a range of strings or of string views).
   template <typename Texts>
   void Assign(const Texts& texts) {
     std::size_t total = 0;
@@ -234,14 +236,20 @@ class PackedTexts {
     // The buffer only grows: what lies after the last text belongs to none, and a buffer cut to
     // each list's length would be filled anew up to the next longer one's.
     if (text_.size() < total) text_.resize(total);
-    spans_.clear();
-    spans_.reserve(std::size(texts));  // one allocation, not a doubling, for a long list
+    views_.clear();
+    views_.reserve(std::size(texts));  // one allocation, not a doubling, for a long list
+    char* const buffer = text_.data();
     std::size_t at = 0;
     for (const auto& t : texts) {
-      CopyText(text_.data() + at, t.data(), t.size());
-      spans_.push_back({at, t.size()});
+      CopyText(buffer + at, t.data(), t.size());
+      views_.emplace_back(buffer + at, t.size());
       at += t.size();
     }
+  }
+  // The views themselves in place of the texts held: what they view must stay as it is until
+  // the texts are next set or cleared.
+  void AssignStable(std::span<const std::string_view> texts) {
+    views_.assign(texts.begin(), texts.end());
   }
 
  private:
@@ -269,11 +277,8 @@ class PackedTexts {
     }
   }
 
-  struct Span {
-    std::size_t At, Size;
-  };
-  std::string text_;  // the texts from spans_.front() to spans_.back(), maybe more after them
-  std::vector<Span> spans_;
+  std::string text_;  // the copied texts, one after the other, maybe more after them
+  std::vector<std::string_view> views_;
 };
 
 class HeadlessListBox : public ControlBase<ListBox> {
@@ -283,6 +288,7 @@ class HeadlessListBox : public ControlBase<ListBox> {
   void Clear() override;
   void SetItems(const std::vector<std::string>& items) override;  // no item selected after
   void SetItemViews(std::span<const std::string_view> items) override;
+  void SetStableItemViews(std::span<const std::string_view> items) override;
   std::vector<std::string> Items() const override { return items_.Strings(); }
   int Count() const override { return static_cast<int>(items_.Size()); }
   std::string Item(int index) const override;
@@ -311,6 +317,7 @@ class HeadlessTabControl : public ControlBase<TabControl> {
       : ControlBase(form, spec, ControlKind::TabControl), multi_line_(options.MultiLine) {}
   void SetTabs(const std::vector<std::string>& captions) override;
   void SetTabViews(std::span<const std::string_view> captions) override;
+  void SetStableTabViews(std::span<const std::string_view> captions) override;
   std::vector<std::string> Tabs() const override { return tabs_.Strings(); }
   void ClearTabs() override;
   void AddTab(const std::string& caption) override;
