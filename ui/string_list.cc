@@ -205,6 +205,12 @@ void SortByShortKeys(std::vector<Text>& items, std::vector<std::uint64_t>& keys,
   sorted.clear();
   sorted.reserve(n);
   for (std::size_t i = 0; i < n;) {
+    // Most entries begin unlike the next one: they go into the list as they are.
+    if (i + 1 == n || ((keys[i] ^ keys[i + 1]) & ~kPosition) != 0) {
+      sorted.push_back(std::move(items[static_cast<std::size_t>(keys[i] & kPosition)]));
+      ++i;
+      continue;
+    }
     // The run of entries whose first bytes read as those of entry i, in the order of their
     // positions: their texts put them in order, and of equal texts the first stays.
     std::size_t end = i + 1;
