@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/text.h"
+
 namespace tavimor {
 
 class DefinitionText {
@@ -23,17 +25,32 @@ class DefinitionText {
   // Emptied, keeping its room.
   void Clear() { size_ = 0; }
 
-  void Append(std::string_view piece) {
-    char* at = Room(piece.size());
-    if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
-    size_ += piece.size();
-  }
   // The end of a line.
   void EndLine() {
     char* at = Room(2);
     at[0] = '\r';
     at[1] = '\n';
     size_ += 2;
+  }
+  // A header line: the name of what the lines under it are (a part of speech, a word class)
+  // and ": " when there is a name, the word, then the note (empty, or what the header adds
+  // after its word), then the end of the line. Written where it goes, in room taken once.
+  void AppendHeaderLine(std::string_view name, std::string_view word, std::string_view note) {
+    char* const start = Room(name.size() + 2 + word.size() + note.size() + 2);
+    char* at = start;
+    if (!name.empty()) {
+      ui::CopyText(at, name.data(), name.size());
+      at += name.size();
+      *at++ = ':';
+      *at++ = ' ';
+    }
+    ui::CopyText(at, word.data(), word.size());
+    at += word.size();
+    if (!note.empty()) std::memcpy(at, note.data(), note.size());
+    at += note.size();
+    *at++ = '\r';
+    *at++ = '\n';
+    size_ += static_cast<std::size_t>(at - start);
   }
   // A numbered sense line: " 12. " and the text, then the end of the line.
   void AppendSenseLine(int n, std::string_view sense_text) {

@@ -60,11 +60,11 @@ bool BeginsWithBlank(const std::string& line) { return !line.empty() && line[0] 
 // begins are touched: "Verb: bore (also a form of bear)".
 void AppendHeaderLine(DefinitionText& text, std::string_view pos_name, std::string_view word,
                       std::string_view form_of) {
-  text.Append(pos_name);
-  text.Append(": ");
-  text.Append(word);
-  if (!form_of.empty()) text.Append(FormOfNote(form_of));
-  text.EndLine();
+  if (form_of.empty()) {
+    text.AppendHeaderLine(pos_name, word, {});
+  } else {
+    text.AppendHeaderLine(pos_name, word, FormOfNote(form_of));
+  }
 }
 
 int PosOfLetter(char letter) {
@@ -312,13 +312,7 @@ void TDictBox::WriteDirectEntry(const std::string& direct_text, DefinitionText& 
   } else {
     HeadWord = Cut(AsciiLower(Lookup.Slots[0].BaseKey), kMaxShortString);
   }
-  const std::string_view class_name = DirectClassName(c);
-  if (!class_name.empty()) {
-    text.Append(class_name);
-    text.Append(": ");
-  }
-  text.Append(HeadWord);
-  text.EndLine();
+  text.AppendHeaderLine(DirectClassName(c), HeadWord, {});
   int n = 0;
   std::size_t start = 0;
   while (true) {
@@ -419,7 +413,7 @@ void TDictBox::WriteHeaderOfBlock(const TDatItem& sense, std::size_t k, int p, b
     AppendHeaderLine(text, PosNames[static_cast<std::size_t>(p)], HeadWord, form_of);
     std::string& noted = HeaderFormOf[static_cast<std::size_t>(p)];
     noted.clear();
-    noted.append(form_of);
+    if (!form_of.empty()) noted.append(form_of);
   };
   if (first_sense && k < sense.Words.size()) {
     const std::string_view word = sense.Words[k];

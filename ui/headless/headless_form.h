@@ -20,6 +20,7 @@
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/headless/memo_wrap.h"
+#include "ui/text.h"
 
 namespace ui::headless {
 
@@ -241,7 +242,7 @@ class PackedTexts {
     char* const buffer = text_.data();
     std::size_t at = 0;
     for (const auto& t : texts) {
-      CopyText(buffer + at, t.data(), t.size());
+      ui::CopyText(buffer + at, t.data(), t.size());
       views_.emplace_back(buffer + at, t.size());
       at += t.size();
     }
@@ -253,30 +254,6 @@ class PackedTexts {
   }
 
  private:
-  // n bytes from `from` to `to`: most texts (words, captions) are 16 bytes or shorter, which
-  // take two overlapping moves of one size rather than a call.
-  static void CopyText(char* to, const char* from, std::size_t n) {
-    if (n > 16) {
-      std::memcpy(to, from, n);
-    } else if (n >= 8) {
-      std::uint64_t first, last;
-      std::memcpy(&first, from, 8);
-      std::memcpy(&last, from + n - 8, 8);
-      std::memcpy(to, &first, 8);
-      std::memcpy(to + n - 8, &last, 8);
-    } else if (n >= 4) {
-      std::uint32_t first, last;
-      std::memcpy(&first, from, 4);
-      std::memcpy(&last, from + n - 4, 4);
-      std::memcpy(to, &first, 4);
-      std::memcpy(to + n - 4, &last, 4);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    }
-  }
-
   std::string text_;  // the copied texts, one after the other, maybe more after them
   std::vector<std::string_view> views_;
 };
