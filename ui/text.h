@@ -35,6 +35,26 @@ inline void CopyText(char* to, const char* from, std::size_t n) {
   }
 }
 
+// Whether a and b are byte for byte the same text, as a == b tells. Short texts, which most
+// words are, are compared by two overlapping loads of each rather than by a call.
+inline bool SameText(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* const p = a.data();
+  const char* const q = b.data();
+  if (n > 16) return std::memcmp(p, q, n) == 0;
+  const auto differ = [p, q](std::size_t at, auto bytes) {
+    decltype(bytes) x, y;
+    std::memcpy(&x, p + at, sizeof x);
+    std::memcpy(&y, q + at, sizeof y);
+    return x ^ y;
+  };
+  if (n >= 8) return (differ(0, std::uint64_t{}) | differ(n - 8, std::uint64_t{})) == 0;
+  if (n >= 4) return (differ(0, std::uint32_t{}) | differ(n - 4, std::uint32_t{})) == 0;
+  if (n == 0) return true;
+  return p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1];
+}
+
 // The first limit characters of text (all of it when it is shorter).
 std::string Cut(std::string_view text, std::size_t limit);
 

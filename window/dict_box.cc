@@ -361,14 +361,17 @@ inline void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense,
   // spellings tells at less cost than making the word's key: the senses of a block mostly
   // spell it alike.
   std::size_t k = 0;
-  while (k < words.size() && !(!found.empty() && words[k] == found) && !HasKey(words[k], key))
+  const std::size_t count = words.size();
+  while (k < count && !(!found.empty() && ui::SameText(words[k], found)) && !HasKey(words[k], key))
     ++k;
   if (first_sense || HeadWord.empty()) WriteHeaderOfBlock(sense, k, p, first_sense, form_of, text);
-  if (k == words.size()) return;
+  if (k == count) return;
   found = words[k];
   // Word numbers of links are one byte; a word beyond them has no links of its own.
   sense.KeyWordNumber = k + 1 <= 255 ? static_cast<std::uint8_t>(k + 1) : 0;
-  words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
+  // The words after it move up one place each, in a loop rather than a call: there are few.
+  for (std::size_t i = k + 1; i < count; ++i) words[i - 1] = words[i];
+  words.pop_back();
 }
 
 void TDictBox::WriteSenseBlock(int p, std::uint64_t section_start, bool inflect,
