@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "ui/errors.h"
 
@@ -172,6 +173,91 @@ struct ShortKeys {
   static constexpr std::size_t kTextBytes = 8 - kPositionBytes;
 };
 
+// The comparisons of Batcher's odd-even merge sort of n numbers (n a power of two): pairs of
+// places whose numbers go into order, the lower first, one pair after the other.
+template <std::size_t n>
+constexpr auto MergeSortPairs() {
+  struct Pairs {
+    std::array<std::uint8_t, 2 * n * n> at{};  // more than the pairs ever take
+    std::size_t count = 0;
+  } pairs;
+  for (std::size_t p = 1; p < n; p <<= 1) {
+    for (std::size_t k = p; k >= 1; k >>= 1) {
+      for (std::size_t j = k % p; j + k < n; j += 2 * k) {
+        for (std::size_t i = 0; i < k && i + j + k < n; ++i) {
+          if ((i + j) / (2 * p) != (i + j + k) / (2 * p)) continue;
+          pairs.at[2 * pairs.count] = static_cast<std::uint8_t>(i + j);
+          pairs.at[2 * pairs.count + 1] = static_cast<std::uint8_t>(i + j + k);
+          ++pairs.count;
+        }
+      }
+    }
+  }
+  return pairs;
+}
+
+// numbers[0..n) of at most kSize into order by the fixed comparisons of a network, written out
+// one after the other, the places past n holding the largest number (which leaves the n
+// smallest the numbers given): no comparison decides a branch, so that the sort costs the same
+// whatever the order of the numbers.
+template <std::size_t kSize>
+void SortByNetwork(std::uint64_t* numbers, std::size_t n) {
+  static constexpr auto kPairs = MergeSortPairs<kSize>();
+  std::uint64_t k[kSize];
+  for (std::size_t i = 0; i < kSize; ++i) k[i] = i < n ? numbers[i] : ~std::uint64_t{0};
+  [&k]<std::size_t... c>(std::index_sequence<c...>) {
+    const auto exchange = [&k](std::size_t x, std::size_t y) {
+      const std::uint64_t a = k[x], b = k[y];
+      k[x] = a < b ? a : b;
+      k[y] = a < b ? b : a;
+    };
+    (exchange(kPairs.at[2 * c], kPairs.at[2 * c + 1]), ...);
+  }(std::make_index_sequence<kPairs.count>{});
+  for (std::size_t i = 0; i < n; ++i) numbers[i] = k[i];
+}
+
+// The sorted runs a[0..na) and b[0..nb) as one sorted run at out; which run gives the next
+// number is chosen without a branch.
+void MergeRuns(const std::uint64_t* a, std::size_t na, const std::uint64_t* b, std::size_t nb,
+               std::uint64_t* out) {
+  std::size_t i = 0, j = 0;
+  while (i < na && j < nb) {
+    const std::uint64_t x = a[i], y = b[j];
+    const bool from_b = y < x;
+    *out++ = from_b ? y : x;
+    j += from_b;
+    i += !from_b;
+  }
+  for (; i < na; ++i) *out++ = a[i];
+  for (; j < nb; ++j) *out++ = b[j];
+}
+
+// numbers[0..n) into ascending order, with room for n more numbers. Sorting by comparisons
+// that decide branches (std::sort) costs a mispredicted branch for nearly every number it
+// moves, more than the comparisons themselves: runs of sixteen are sorted by a network and
+// merged two by two, both without such branches.
+void SortNumbers(std::uint64_t* numbers, std::size_t n, std::uint64_t* room) {
+  constexpr std::size_t kRun = 16;
+  for (std::size_t at = 0; at < n; at += kRun) {
+    const std::size_t m = std::min(kRun, n - at);
+    if (m <= kRun / 2) {
+      SortByNetwork<kRun / 2>(numbers + at, m);
+    } else {
+      SortByNetwork<kRun>(numbers + at, m);
+    }
+  }
+  std::uint64_t* from = numbers;
+  std::uint64_t* to = room;
+  for (std::size_t width = kRun; width < n; width *= 2) {
+    for (std::size_t at = 0; at < n; at += 2 * width) {
+      const std::size_t na = std::min(width, n - at);
+      MergeRuns(from + at, na, from + at + na, std::min(width, n - at - na), to + at);
+    }
+    std::swap(from, to);
+  }
+  if (from != numbers) std::copy(from, from + n, numbers);
+}
+
 // As SortOnceIn below, for a list of at most Keys::kMostEntries entries.
 template <typename Keys, typename Text>
 void SortByShortKeys(std::vector<Text>& items, std::vector<std::uint64_t>& keys,
@@ -179,9 +265,10 @@ void SortByShortKeys(std::vector<Text>& items, std::vector<std::uint64_t>& keys,
   constexpr std::uint64_t kPosition = Keys::kPosition;
   constexpr std::size_t kTextBytes = Keys::kTextBytes;
   const std::size_t n = items.size();
-  if (keys.size() < n) keys.resize(n);
+  // The keys, and room for as many for their sort.
+  if (keys.size() < 2 * n) keys.resize(2 * n);
   for (std::size_t i = 0; i < n; ++i) keys[i] = (FoldedPrefix(items[i]) & ~kPosition) | i;
-  std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(n));
+  SortNumbers(keys.data(), n, keys.data() + n);
   const auto text = [&items](std::uint64_t key) -> std::string_view {
     return items[static_cast<std::size_t>(key & kPosition)];
   };
