@@ -56,7 +56,9 @@ TEST(TextTest, ShortTextsCopiedAndComparedWhole) {
       other[at] = 'A';
       EXPECT_FALSE(SameText(text, other)) << at;
     }
-    if (n > 0) EXPECT_FALSE(SameText(text, std::string_view(text).substr(1)));
+    if (n > 0) {
+      EXPECT_FALSE(SameText(text, std::string_view(text).substr(1)));
+    }
     EXPECT_FALSE(SameText(text, text + "a"));
   }
 }
