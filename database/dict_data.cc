@@ -11,11 +11,51 @@
 
 namespace tavimor {
 
+namespace {
+
+// The bit of each relation code, none for the codes past the last relation.
+constexpr std::array<std::uint16_t, 256> kRelationBit = [] {
+  std::array<std::uint16_t, 256> bits{};
+  for (int code = 0; code < kRelationCount; ++code)
+    bits[static_cast<std::size_t>(code)] = static_cast<std::uint16_t>(1u << code);
+  return bits;
+}();
+
+// The flags of four relations as the four bools of HasRelation hold them (a byte of 0 or 1
+// each, the first lowest), for each set of four in the bits of a number.
+constexpr std::array<std::uint32_t, 16> kFlagsOfFour = [] {
+  std::array<std::uint32_t, 16> flags{};
+  for (std::uint32_t bits = 0; bits < 16; ++bits)
+    for (std::uint32_t i = 0; i < 4; ++i)
+      if ((bits >> i) & 1) flags[bits] |= std::uint32_t{1} << (8 * i);
+  return flags;
+}();
+
+}  // namespace
+
 void TDatItem::SetLinks(std::uint8_t count, const std::uint8_t* source) {
   own_links_.clear();
   if (count > 0) own_links_.append(reinterpret_cast<const char*>(source), kLinkSize * count);
   LinkCount = count;
   Links.View(reinterpret_cast<const std::uint8_t*>(own_links_.data()), count);
+  NoteLinkRelations(count, source);
+}
+
+inline void TDatItem::NoteLinkRelations(std::size_t count, const std::uint8_t* links) {
+  static_assert(kRelationCount * (kNotedWords + 1) <= 64);
+  // Where the relations of the links of each source word lie.
+  static constexpr std::array<std::uint8_t, 256> kShiftOfWord = [] {
+    std::array<std::uint8_t, 256> shifts{};
+    for (unsigned word = 0; word < 256; ++word)
+      shifts[word] = static_cast<std::uint8_t>(kRelationCount * std::min(word, kNotedWords));
+    return shifts;
+  }();
+  std::uint64_t relations = 0;
+  for (const std::uint8_t* link = links; link != links + kLinkSize * count; link += kLinkSize) {
+    relations |= std::uint64_t{kRelationBit[link[kLinkRelationAt]]}
+                 << kShiftOfWord[link[kLinkSourceWordAt]];
+  }
+  link_relations_ = relations;
 }
 
 inline void TDatItem::PlaceLinks(std::size_t count, const std::uint8_t* source) {
@@ -25,18 +65,34 @@ inline void TDatItem::PlaceLinks(std::size_t count, const std::uint8_t* source) 
     std::memcpy(text_ + i, source + i, kLinkCopyBlock);
   LinkCount = static_cast<std::uint16_t>(count);
   Links.View(reinterpret_cast<const std::uint8_t*>(text_), count);
+  NoteLinkRelations(count, source);
 }
 
 void TDatItem::SetLinksFrom() {
-  // The relation and the source word of each link, read where they are stored.
-  const std::uint8_t key_word = KeyWordNumber;
-  const std::uint8_t* const end = Links.BytesEnd();
-  for (const std::uint8_t* link = Links.Bytes(); link != end; link += kLinkSize) {
-    const std::uint8_t relation = link[kLinkRelationAt];
-    if (relation >= kRelationCount) continue;  // no such relation: nothing to flag
-    const std::uint8_t source_word = link[kLinkSourceWordAt];
-    if (source_word == 0 || source_word == key_word) HasRelation[relation] = true;
+  constexpr std::uint64_t kField = (std::uint64_t{1} << kRelationCount) - 1;
+  const unsigned key_word = KeyWordNumber;
+  // Those of the whole sense, and those of the key word where it is one of the first words.
+  auto mask = static_cast<std::uint32_t>(link_relations_ & kField);
+  if (key_word < kNotedWords) {
+    mask |= static_cast<std::uint32_t>((link_relations_ >> (kRelationCount * key_word)) & kField);
+  } else if ((link_relations_ >> (kRelationCount * kNotedWords)) != 0) {
+    // A later word, of a sense with links of later words: the links themselves tell.
+    const std::uint8_t* const end = Links.BytesEnd();
+    for (const std::uint8_t* link = Links.Bytes(); link != end; link += kLinkSize)
+      if (link[kLinkSourceWordAt] == key_word) mask |= kRelationBit[link[kLinkRelationAt]];
   }
+  // The flags are only ever set: the mask's, four at a time, added to those there; in a word
+  // of eight and one of four, as RelationMask reads them right after (a read of eight bytes
+  // that two writes of four made would wait for both).
+  static_assert(sizeof(HasRelation) == 12 && sizeof(bool) == 1 && kRelationCount == 12);
+  std::uint64_t low;
+  std::uint32_t high;
+  std::memcpy(&low, HasRelation.data(), 8);
+  std::memcpy(&high, HasRelation.data() + 8, 4);
+  low |= kFlagsOfFour[mask & 15] | std::uint64_t{kFlagsOfFour[(mask >> 4) & 15]} << 32;
+  high |= kFlagsOfFour[(mask >> 8) & 15];
+  std::memcpy(HasRelation.data(), &low, 8);
+  std::memcpy(HasRelation.data() + 8, &high, 4);
 }
 
 std::uint32_t TDatItem::RelationMask() const {
@@ -272,6 +328,7 @@ std::size_t MostExpanded(std::size_t size, bool wide) {
 char* TDatItem::NewTextRoom(std::size_t size) {
   LinkCount = 0;
   Links.clear();
+  link_relations_ = 0;
   Words.clear();
   Gloss = {};
   // At least twice the room before: an item read into again and again (those of a search are,
@@ -327,6 +384,7 @@ void TDictData::AppendWords(std::uint64_t position, std::string& text, std::size
   } else {
     item.LinkCount = 0;
     item.Links.clear();
+    item.link_relations_ = 0;
   }
   item.Gloss = whole ? std::string_view(text + words_size, gloss_size) : std::string_view();
 }

@@ -125,6 +125,10 @@ class TDatItem {
   // Copies the count links at source to the start of the room and holds them; the room has
   // LinksRoom(count) bytes for them, and source as many readable bytes.
   void PlaceLinks(std::size_t count, const std::uint8_t* source);
+  // Notes the relations of the count links at links in link_relations_, as they are placed:
+  // SetLinksFrom then takes the flags of most senses from it rather than from the links, which
+  // by then have left the processor's nearest cache.
+  void NoteLinkRelations(std::size_t count, const std::uint8_t* links);
   // The room the links take at the start of the text: whole blocks of the copy.
   static constexpr std::size_t kLinkCopyBlock = 16;
   static constexpr std::size_t LinksRoom(std::size_t count) {
@@ -136,6 +140,11 @@ class TDatItem {
   std::size_t text_room_ = 0;     // bytes from text_ on
   std::string own_words_;               // the words that ChangeWords made
   std::string own_links_;               // the links that SetLinks stored
+  // The relations of the links, a bit each (bit r for relation r, as RelationMask gives them),
+  // in fields of kRelationCount bits: those of the links of the whole sense (source word 0),
+  // of its words 1 to kNotedWords - 1 each, and then of all its later words together.
+  static constexpr unsigned kNotedWords = 4;
+  std::uint64_t link_relations_ = 0;
 };
 
 // The words of a sense as strings of their own, for a reader that keeps or changes them.

@@ -283,8 +283,9 @@ TEST(ReadItemTest, ReadingIntoAUsedItemGivesWhatANewItemHolds) {
   }
   TDictData data(FileStream::FromBytes(file));
   TDatItem item;
-  for (bool words_only : {false, true}) {
-    for (std::uint64_t at : positions) {
+  // Each record whole and then for its words only: what the first read left is not kept.
+  for (std::uint64_t at : positions) {
+    for (bool words_only : {false, true}) {
       SCOPED_TRACE("record at " + std::to_string(at) + (words_only ? ", words only" : ""));
       // What a search sets on an item it shows.
       item.KeyWordNumber = 2;
@@ -317,6 +318,14 @@ TEST(ReadItemTest, ReadingIntoAUsedItemGivesWhatANewItemHolds) {
       EXPECT_EQ(item.Inflection, Base);
       EXPECT_EQ(item.FilterPos, 0);
       EXPECT_EQ(item.HasRelation, fresh->HasRelation);
+      // The flags of the links read now, for the key word the window finds, with none left of
+      // the record read before.
+      for (const std::uint8_t key_word : {0, 2}) {
+        item.KeyWordNumber = fresh->KeyWordNumber = key_word;
+        item.SetLinksFrom();
+        fresh->SetLinksFrom();
+        EXPECT_EQ(item.RelationMask(), fresh->RelationMask()) << "key word " << int{key_word};
+      }
     }
   }
 }
@@ -359,6 +368,9 @@ TEST(TDatItemTest, SetLinksFromFlagsTheLinksOfTheKeyWord) {
       40,           4, 0, 0, 'v', 0, 0,  // no such relation
       12,           5, 0, 0, 'n', 0, 0,  // no such relation
       16 + kCause,  6, 0, 0, 'v', 2, 0,  // no such relation, from the second word
+      kEntails,     7, 0, 0, 'v', 4, 0,  // only the fourth word
+      kSimilar,     8, 0, 0, 'a', 5, 0,  // only the fifth word
+      kSeeAlso,     9, 0, 0, 'a', 9, 0,  // only the ninth word
   };
   struct Case {
     std::uint8_t key_word;
@@ -369,11 +381,16 @@ TEST(TDatItemTest, SetLinksFromFlagsTheLinksOfTheKeyWord) {
       {1, {kHypernym}},
       {2, {kHypernym, kAntonym}},
       {3, {kHypernym, kCause}},
+      {4, {kHypernym, kEntails}},
+      {5, {kHypernym, kSimilar}},
+      {6, {kHypernym}},
+      {9, {kHypernym, kSeeAlso}},
+      {255, {kHypernym}},
   };
   for (const Case& c : cases) {
     TDatItem item;
-    item.SetLinks(6, links);
-    ASSERT_EQ(item.LinkCount, 6);
+    item.SetLinks(9, links);
+    ASSERT_EQ(item.LinkCount, 9);
     EXPECT_EQ(item.Links[2].TargetPos, 'v');
     item.KeyWordNumber = c.key_word;
     item.SetLinksFrom();
