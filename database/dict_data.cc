@@ -182,7 +182,7 @@ namespace {
 // Room for the expansion of any text of a record, in whole blocks of the scan that splits the
 // words (the buffers are aligned as it reads them).
 constexpr std::size_t kTextRoom =
-    (kMaxRecordSize * kMaxExpansion + kExpansionSlack + byte_scan::kAlignment - 1) /
+    (kMaxRecordSize * kMaxExpansion + kPastEndSlack + byte_scan::kAlignment - 1) /
     byte_scan::kAlignment * byte_scan::kAlignment;
 
 // The room of a reader's held stretches, with slack after them, and then room for the
@@ -192,6 +192,9 @@ constexpr std::size_t kTextRoom =
 // Nothing in the room is looked at before a read or an expansion of the reader's own fills it.
 constexpr std::size_t kStretchesAndSlack =
     TDictData::kWindowsHeld * TDictData::kWindowSize + byte_scan::kAlignment;
+// The texts of a record are expanded with the bytes after them read (ExpandRunPastEnd): those
+// after a record at the end of the last stretch are the slack's.
+static_assert(byte_scan::kAlignment >= kPastEndRead);
 constexpr std::size_t kStretchesRoom = kStretchesAndSlack + kTextRoom;
 std::atomic<char*> g_spare_room{nullptr};
 
@@ -417,13 +420,13 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
   // buffer and copied into room of their size (below).
   const std::size_t links_room = whole ? TDatItem::LinksRoom(parts.LinkCount) : 0;
   const std::size_t most_room = links_room + MostExpanded(parts.WordsEnd, parts.WideWords) +
-                                MostExpanded(gloss_source, parts.WideGloss) + kExpansionSlack;
+                                MostExpanded(gloss_source, parts.WideGloss) + kPastEndSlack;
   const bool in_item = item != nullptr && most_room <= item->text_room_;
   char* const text = in_item ? item->text_ + links_room : ExpansionRoom();
   // Blanks separate the words, underscores stand for blanks inside a word: the expansion maps
   // them to NULs and blanks. The first character stays as it is.
   const std::size_t words_size =
-      ExpandRunTo(record.substr(0, parts.WordsEnd), text, TextKind::Words, parts.WideWords);
+      ExpandRunPastEnd(record.substr(0, parts.WordsEnd), text, TextKind::Words, parts.WideWords);
   if (words_size > kMaxRecordSize) throw bad("has words longer than 1600 characters");
   if (item) {
     // What the record does not say is what a new item holds.
@@ -445,7 +448,7 @@ std::size_t TDictData::Decode(std::uint64_t position, bool whole, TDatItem* item
   std::size_t gloss_size = 0;
   char* const gloss_text = text + words_size;
   if (whole) {
-    gloss_size = ExpandRunTo(gloss, gloss_text, TextKind::Definition, parts.WideGloss);
+    gloss_size = ExpandRunPastEnd(gloss, gloss_text, TextKind::Definition, parts.WideGloss);
   } else {
     // Read for its words only, the definition is measured only where it could be too long (no
     // byte expands to more than kMaxExpansion characters).

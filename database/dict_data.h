@@ -272,7 +272,7 @@ class TDictData {
   // copied, a block at a time.
   char* Stretch(std::size_t i) const { return stretches_ + i * kWindowSize; }
   // After the stretches and their slack, in the same room: room for the expansion of any texts
-  // of a record (kMaxExpansion bytes for each of kMaxRecordSize, and kExpansionSlack), aligned
+  // of a record (kMaxExpansion bytes for each of kMaxRecordSize, and kPastEndSlack), aligned
   // as the scan that splits the words reads it. There once a record has been found.
   char* ExpansionRoom() const;
   char* room_ = nullptr;

@@ -40,6 +40,17 @@ inline constexpr std::uint8_t kWideCode = kSomethingCode;
 inline constexpr std::size_t kMaxNarrowExpansion = 8;
 inline std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind,
                                bool holds_wide_code);
+// The room that ExpandRunPastEnd needs after the text it writes, and the bytes after its source
+// that it reads.
+inline constexpr std::size_t kPastEndSlack = 96;
+inline constexpr std::size_t kPastEndRead = 7;
+// The same as ExpandRunTo for a source after which kPastEndRead more bytes may be read, into
+// room for kPastEndSlack bytes after the text: the last bytes are expanded as a whole round of
+// eight with those after them, whose pieces land past the text's end, so that no branch on how
+// many are left (which goes a different way from text to text) is taken. The reader of records
+// expands its texts so: each lies within a stretch read of the file, with more after it.
+inline std::size_t ExpandRunPastEnd(std::string_view source, char* out, TextKind kind,
+                                    bool holds_wide_code);
 
 // The tables and the loop of the expansion, here so that the reader of records, which expands
 // two short texts of each record with kinds it knows, has them inlined.
@@ -165,15 +176,54 @@ template <std::size_t kSlot>
   return to;
 }
 
+// The same where the bytes after end may be read (kPastEndRead of them) and their pieces
+// written after the text (within kPastEndSlack): every round is one of eight, and the end of
+// the text is that of the piece of the last byte before end, noted as the last round goes.
+template <std::size_t kSlot>
+[[gnu::always_inline]] inline char* ExpandPastEndWith(const ExpansionTable<kSlot>& table,
+                                                      const std::uint8_t* from,
+                                                      const std::uint8_t* const end, char* to) {
+  static_assert(8 - 1 <= kPastEndRead && 7 * kMaxExpansion + kSlot <= kPastEndSlack);
+  if (from == end) return to;
+  const std::uint8_t* const last_round = from + ((end - from - 1) & ~std::ptrdiff_t{7});
+  for (; from != last_round; from += 8) {
+    to = PutPiece(table, from[0], to);
+    to = PutPiece(table, from[1], to);
+    to = PutPiece(table, from[2], to);
+    to = PutPiece(table, from[3], to);
+    to = PutPiece(table, from[4], to);
+    to = PutPiece(table, from[5], to);
+    to = PutPiece(table, from[6], to);
+    to = PutPiece(table, from[7], to);
+  }
+  char* ends[8];
+  ends[0] = to = PutPiece(table, from[0], to);
+  ends[1] = to = PutPiece(table, from[1], to);
+  ends[2] = to = PutPiece(table, from[2], to);
+  ends[3] = to = PutPiece(table, from[3], to);
+  ends[4] = to = PutPiece(table, from[4], to);
+  ends[5] = to = PutPiece(table, from[5], to);
+  ends[6] = to = PutPiece(table, from[6], to);
+  ends[7] = PutPiece(table, from[7], to);
+  return ends[end - from - 1];
+}
+
 // The expansion of the bytes from `from` to `end` into out, its length returned. One copy of
 // it for each kind, so that the tables are constants of the loop and the first character's
 // rule is known when it is compiled.
-template <TextKind kind>
-[[gnu::always_inline]] inline std::size_t ExpandRun(const std::uint8_t* from, const std::uint8_t* const end, char* out,
-                      bool wide) {
+template <TextKind kind, bool kPastEnd = false>
+[[gnu::always_inline]] inline std::size_t ExpandRun(const std::uint8_t* from,
+                                                    const std::uint8_t* const end, char* out,
+                                                    bool wide) {
   // Few texts hold the wide code: the others take the narrow slots.
-  char* const to = wide ? ExpandWith(WideTableOf<kind>(), from, end, out)
-                        : ExpandWith(NarrowTableOf<kind>(), from, end, out);
+  char* to;
+  if constexpr (kPastEnd) {
+    to = wide ? ExpandPastEndWith(WideTableOf<kind>(), from, end, out)
+              : ExpandPastEndWith(NarrowTableOf<kind>(), from, end, out);
+  } else {
+    to = wide ? ExpandWith(WideTableOf<kind>(), from, end, out)
+              : ExpandWith(NarrowTableOf<kind>(), from, end, out);
+  }
   // The first character is never mapped: it is the first character of the first piece that
   // is not empty, as it stands.
   if constexpr (kind != TextKind::Plain) {
@@ -200,6 +250,20 @@ inline std::size_t ExpandRunTo(std::string_view source, char* out, TextKind kind
       return ExpandRun<TextKind::Words>(from, end, out, holds_wide_code);
     default:
       return ExpandRun<TextKind::Plain>(from, end, out, holds_wide_code);
+  }
+}
+inline std::size_t ExpandRunPastEnd(std::string_view source, char* out, TextKind kind,
+                                    bool holds_wide_code) {
+  using expansion_detail::ExpandRun;
+  const auto* from = reinterpret_cast<const std::uint8_t*>(source.data());
+  const auto* end = from + source.size();
+  switch (kind) {
+    case TextKind::Definition:
+      return ExpandRun<TextKind::Definition, true>(from, end, out, holds_wide_code);
+    case TextKind::Words:
+      return ExpandRun<TextKind::Words, true>(from, end, out, holds_wide_code);
+    default:
+      return ExpandRun<TextKind::Plain, true>(from, end, out, holds_wide_code);
   }
 }
 // The length of the expansion alone.
