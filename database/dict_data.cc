@@ -114,16 +114,18 @@ std::uint32_t TDatItem::RelationMask() const {
 struct RecordPartsScan {
   using Parts = TDictData::RecordParts;
 
+  // Sets every field of parts, which is the caller's own: a record's parts are written once,
+  // where the reader keeps them, rather than returned and copied there.
   template <typename Scan>
-  [[gnu::always_inline]] static Parts Of(std::string_view bytes, Scan first_of) {
-    Parts parts;
+  [[gnu::always_inline]] static void Of(std::string_view bytes, Scan first_of, Parts& parts) {
+    parts = Parts{};
     const auto* const begin = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const auto* const end = begin + bytes.size();
     const byte_scan::FirstOf words = first_of(begin, end, 0, 0, kWideCode);
     // The NUL, and the link count after it.
     if (end - words.At < 2) {
       parts.CutIn = Parts::kInWords;
-      return parts;
+      return;
     }
     parts.WordsEnd = static_cast<std::size_t>(words.At - begin);
     parts.WideWords = words.Marked;
@@ -131,7 +133,7 @@ struct RecordPartsScan {
     parts.GlossAt = parts.WordsEnd + 2 + kLinkSize * parts.LinkCount;
     if (parts.GlossAt > bytes.size()) {
       parts.CutIn = Parts::kInLinks;
-      return parts;
+      return;
     }
     // The definition's text ends at a NUL as any text does; the record still needs its 0xFF.
     const byte_scan::FirstOf gloss =
@@ -144,7 +146,6 @@ struct RecordPartsScan {
       close = ff != nullptr ? static_cast<const std::uint8_t*>(ff) : end;
     }
     if (close == end) parts.CutIn = Parts::kInDefinition;
-    return parts;
   }
 
   struct Scan {
@@ -154,7 +155,9 @@ struct RecordPartsScan {
       return byte_scan::FindFirstOf(from, end, stop, other_stop, mark);
     }
   };
-  [[gnu::noinline]] static Parts Portable(std::string_view bytes) { return Of(bytes, Scan{}); }
+  [[gnu::noinline]] static void Portable(std::string_view bytes, Parts& parts) {
+    Of(bytes, Scan{}, parts);
+  }
 #if TAVIMOR_BYTE_SCAN_WIDE_BLOCKS
   struct WideScan {
     __attribute__((target("avx2"))) byte_scan::FirstOf operator()(
@@ -164,17 +167,21 @@ struct RecordPartsScan {
     }
   };
   // Only where pair_scan::HasAvx2().
-  __attribute__((target("avx2"), flatten)) static Parts Wide(std::string_view bytes) {
-    return Of(bytes, WideScan{});
+  __attribute__((target("avx2"), flatten)) static void Wide(std::string_view bytes,
+                                                             Parts& parts) {
+    Of(bytes, WideScan{}, parts);
   }
 #endif
 };
 
-inline TDictData::RecordParts TDictData::FindParts(std::string_view bytes) {
+inline void TDictData::FindParts(std::string_view bytes, RecordParts& parts) {
 #if TAVIMOR_BYTE_SCAN_WIDE_BLOCKS
-  if (pair_scan::HasAvx2()) return RecordPartsScan::Wide(bytes);
+  if (pair_scan::HasAvx2()) {
+    RecordPartsScan::Wide(bytes, parts);
+    return;
+  }
 #endif
-  return RecordPartsScan::Portable(bytes);
+  RecordPartsScan::Portable(bytes, parts);
 }
 
 namespace {
@@ -226,7 +233,7 @@ inline bool TDictData::HeldBytes(std::size_t i, std::uint64_t position, std::siz
   const Window& w = windows_[i];
   const auto held = static_cast<std::size_t>(w.Start + w.Size - position);
   bytes = std::string_view(Stretch(i) + (position - w.Start), std::min(held, room));
-  parts = FindParts(bytes);
+  FindParts(bytes, parts);
   // A stretch that ends before the record's room serves only where the record ends in it.
   return room <= held || parts.CutIn == RecordParts::kWhole;
 }
@@ -277,7 +284,7 @@ std::string_view TDictData::OtherRecordBytes(std::uint64_t position, std::size_t
     stream_->ReadExact(at, n);
     ++file_reads_;
     const std::string_view bytes(at, std::min(n, room));
-    parts = FindParts(bytes);
+    FindParts(bytes, parts);
     if (n >= room || read_size == kWindowSize || parts.CutIn == RecordParts::kWhole) {
       w.Start = position;
       w.Size = n;

@@ -222,7 +222,7 @@ class TDictData {
     std::size_t GlossAt = 0;   // the definition's first byte, after the links
     std::size_t GlossStop = 0; // where its text ends: its closing 0xFF, or a NUL before that
   };
-  static RecordParts FindParts(std::string_view bytes);
+  static void FindParts(std::string_view bytes, RecordParts& parts);
   friend struct RecordPartsScan;
   // Whether held stretch i, which covers position, has the record there whole (or all of its
   // room), and then its bytes and parts.
