@@ -196,15 +196,18 @@ constexpr auto MergeSortPairs() {
   return pairs;
 }
 
-// numbers[0..n) of at most kSize into order by the fixed comparisons of a network, written out
-// one after the other, the places past n holding the largest number (which leaves the n
-// smallest the numbers given): no comparison decides a branch, so that the sort costs the same
-// whatever the order of the numbers.
+// numbers[0..n) of at most kSize into order by the fixed comparisons of a network, the places
+// from n to kSize taken as the largest number and left holding it (which leaves the n smallest
+// the numbers given): no comparison, nor the length of the run, decides a branch, so that the
+// sort costs the same whatever the numbers. numbers has kSize places.
 template <std::size_t kSize>
 void SortByNetwork(std::uint64_t* numbers, std::size_t n) {
   static constexpr auto kPairs = MergeSortPairs<kSize>();
   std::uint64_t k[kSize];
-  for (std::size_t i = 0; i < kSize; ++i) k[i] = i < n ? numbers[i] : ~std::uint64_t{0};
+  for (std::size_t i = 0; i < kSize; ++i) {
+    const std::uint64_t number = numbers[i];
+    k[i] = i < n ? number : ~std::uint64_t{0};
+  }
   [&k]<std::size_t... c>(std::index_sequence<c...>) {
     const auto exchange = [&k](std::size_t x, std::size_t y) {
       const std::uint64_t a = k[x], b = k[y];
@@ -213,7 +216,7 @@ void SortByNetwork(std::uint64_t* numbers, std::size_t n) {
     };
     (exchange(kPairs.at[2 * c], kPairs.at[2 * c + 1]), ...);
   }(std::make_index_sequence<kPairs.count>{});
-  for (std::size_t i = 0; i < n; ++i) numbers[i] = k[i];
+  for (std::size_t i = 0; i < kSize; ++i) numbers[i] = k[i];
 }
 
 // The sorted runs a[0..na) and b[0..nb) as one sorted run at out; which run gives the next
@@ -232,12 +235,16 @@ void MergeRuns(const std::uint64_t* a, std::size_t na, const std::uint64_t* b, s
   for (; j < nb; ++j) *out++ = b[j];
 }
 
-// numbers[0..n) into ascending order, with room for n more numbers. Sorting by comparisons
+// The places past the numbers that SortNumbers takes as its own.
+constexpr std::size_t kSortRun = 16;
+
+// numbers[0..n) into ascending order; numbers has kSortRun places more, which the sort uses,
+// and room n places. Sorting by comparisons
 // that decide branches (std::sort) costs a mispredicted branch for nearly every number it
 // moves, more than the comparisons themselves: runs of sixteen are sorted by a network and
 // merged two by two, both without such branches.
 void SortNumbers(std::uint64_t* numbers, std::size_t n, std::uint64_t* room) {
-  constexpr std::size_t kRun = 16;
+  constexpr std::size_t kRun = kSortRun;
   for (std::size_t at = 0; at < n; at += kRun) {
     const std::size_t m = std::min(kRun, n - at);
     if (m <= kRun / 2) {
@@ -265,10 +272,10 @@ void SortByShortKeys(std::vector<Text>& items, std::vector<std::uint64_t>& keys,
   constexpr std::uint64_t kPosition = Keys::kPosition;
   constexpr std::size_t kTextBytes = Keys::kTextBytes;
   const std::size_t n = items.size();
-  // The keys, and room for as many for their sort.
-  if (keys.size() < 2 * n) keys.resize(2 * n);
+  // The keys, and the places and room of their sort.
+  if (keys.size() < 2 * n + kSortRun) keys.resize(2 * n + kSortRun);
   for (std::size_t i = 0; i < n; ++i) keys[i] = (FoldedPrefix(items[i]) & ~kPosition) | i;
-  SortNumbers(keys.data(), n, keys.data() + n);
+  SortNumbers(keys.data(), n, keys.data() + n + kSortRun);
   const auto text = [&items](std::uint64_t key) -> std::string_view {
     return items[static_cast<std::size_t>(key & kPosition)];
   };
