@@ -383,16 +383,22 @@ void TDictBox::WriteSenseBlock(int p, std::uint64_t section_start, bool inflect,
   int n = 0;
   std::string_view found;  // the searched word as the senses read so far spell it
   std::string own_text;  // the text of a sense line that is not its gloss, made anew for each
-  for (int j = 0; j < slot.SenseCount; ++j) {
-    TDatItem* const s = &SpareSense();
-    reader.ReadItemInto(section_start + slot.SenseOffsets[static_cast<std::size_t>(j)], *s);
+  // The items the senses are read into, and what the loop notes, taken once for the block: the
+  // reads between would have them looked up again for every sense.
+  const std::size_t count = slot.SenseCount;
+  const std::size_t first = Senses.size();
+  MakeSpareSenses(count);
+  std::vector<int>& lines = SenseLineRecords[static_cast<std::size_t>(p)];
+  for (std::size_t j = 0; j < count; ++j) {
+    TDatItem* const s = sense_items_[first + j].get();
+    reader.ReadItemInto(section_start + slot.SenseOffsets[j], *s);
     s->PosIndex = static_cast<std::uint8_t>(p);
     TakeSearchedWord(*s, p, j == 0, form_of, found, text);
     // Most senses show their gloss as it is; only the others need a text of their own.
     std::string_view sense_text;
     if (ChooseSenseText(*s, reader, p, own_text, sense_text)) {
       text.AppendSenseLine(++n, sense_text);
-      SenseLineRecords[static_cast<std::size_t>(p)].push_back(static_cast<int>(Senses.size()));
+      lines.push_back(static_cast<int>(first + j));  // where it goes in Senses
     }
     s->Inflection = slot.Inflection;
     if (inflect) {
@@ -404,7 +410,7 @@ void TDictBox::WriteSenseBlock(int p, std::uint64_t section_start, bool inflect,
     Senses.push_back(s);
     // The item stays where it is and its words as they are now, for the rest of the search.
     // One by one: a sense has few words, for which a range insertion costs more than its copies.
-    for (const std::string_view word : Senses.back()->Words) sense_words_.push_back(word);
+    for (const std::string_view word : s->Words) sense_words_.push_back(word);
   }
 }
 
@@ -1014,9 +1020,9 @@ void TDictBox::OfferViews(const ViewOffer& offer, SynonymsItem synonyms_item) {
   shown_items_mask_ = mask;
   if (offer.Synonyms) mask |= std::uint32_t{1} << kSynonymsViewNumber;
   if (mask != shown_tabs_mask_) {
-    std::array<std::string_view, kViewCount> captions;
-    // Views of RelationCaptions, which stay as they are.
-    ViewTabs->SetStableTabViews(TabCaptions(mask, captions));
+    // Views of RelationCaptions, which stay as they are, written into room of the window's
+    // own rather than into an array made (and emptied) anew.
+    ViewTabs->SetStableTabViews(TabCaptions(mask, tab_captions_));
     shown_tabs_mask_ = mask;
   } else {
     // ViewTabs holds these tabs already (most searches offer the views of the one before):

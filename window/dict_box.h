@@ -310,11 +310,12 @@ class TDictBox {
   // Empties Senses; their items are spare, and the next search reads its records into them:
   // their words, links and definitions keep their storage, so that a search allocates little.
   void RecycleSenses() { Senses.clear(); }
-  // The item that the next sense of Senses is read into: the spare one after those in Senses
-  // (a new one when none is left). Here, to be inlined in the loop of a block's senses.
-  TDatItem& SpareSense() {
-    if (Senses.size() == sense_items_.size()) sense_items_.push_back(std::make_unique<TDatItem>());
-    return *sense_items_[Senses.size()];
+  // Makes sure that count items are spare after those in Senses, for the senses of a block to be
+  // read into (new ones where fewer are left): the item of the next sense read is
+  // sense_items_[Senses.size()].
+  void MakeSpareSenses(std::size_t count) {
+    while (sense_items_.size() < Senses.size() + count)
+      sense_items_.push_back(std::make_unique<TDatItem>());
   }
 
   std::unique_ptr<ui::Form> form_;
@@ -328,6 +329,8 @@ class TDictBox {
   // The Words items by view number (0 to 12) and the View items by part of speech, looked up
   // once: a search sets most of them.
   std::array<ui::MenuItem*, kSynonymsViewNumber + 1> view_items_{};
+  // The room of the captions that OfferViews gives ViewTabs.
+  std::array<std::string_view, kViewCount> tab_captions_;
   std::array<ui::MenuItem*, kPosCount> part_items_{};
   // Which views the tabs that OfferViews last gave ViewTabs are: bit r for relation r, bit 12
   // for the synonyms. While
