@@ -173,8 +173,10 @@ struct ShortKeys {
   static constexpr std::size_t kTextBytes = 8 - kPositionBytes;
 };
 
-// The comparisons of Batcher's odd-even merge sort of n numbers (n a power of two): pairs of
-// places whose numbers go into order, the lower first, one pair after the other.
+// The comparisons of Batcher's odd-even merge sort of n numbers: pairs of places whose numbers
+// go into order, the lower first, one pair after the other. For an n that is no power of two,
+// those of the next power of two that touch only places below n: the places past n would hold
+// the largest number, which no comparison moves.
 template <std::size_t n>
 constexpr auto MergeSortPairs() {
   struct Pairs {
@@ -247,8 +249,14 @@ void SortNumbers(std::uint64_t* numbers, std::size_t n, std::uint64_t* room) {
   constexpr std::size_t kRun = kSortRun;
   for (std::size_t at = 0; at < n; at += kRun) {
     const std::size_t m = std::min(kRun, n - at);
-    if (m <= kRun / 2) {
-      SortByNetwork<kRun / 2>(numbers + at, m);
+    // The smallest network that takes the run: a network of four takes 5 comparisons, of
+    // eight 19, of twelve 42, of sixteen 63.
+    if (m <= 4) {
+      SortByNetwork<4>(numbers + at, m);
+    } else if (m <= 8) {
+      SortByNetwork<8>(numbers + at, m);
+    } else if (m <= 12) {
+      SortByNetwork<12>(numbers + at, m);
     } else {
       SortByNetwork<kRun>(numbers + at, m);
     }
