@@ -284,8 +284,12 @@ void SortByShortKeys(std::vector<Text>& items, std::vector<std::uint64_t>& keys,
   if (keys.size() < 2 * n + kSortRun) keys.resize(2 * n + kSortRun);
   for (std::size_t i = 0; i < n; ++i) keys[i] = (FoldedPrefix(items[i]) & ~kPosition) | i;
   SortNumbers(keys.data(), n, keys.data() + n + kSortRun);
-  const auto text = [&items](std::uint64_t key) -> std::string_view {
-    return items[static_cast<std::size_t>(key & kPosition)];
+  // The keys and the entries through pointers of their own, which the stores into the sorted
+  // list cannot change, rather than read anew from their vectors after every store.
+  std::uint64_t* const key = keys.data();
+  Text* const item = items.data();
+  const auto text = [item](std::uint64_t k) -> std::string_view {
+    return item[static_cast<std::size_t>(k & kPosition)];
   };
   // How two texts of one run order, as Compare orders them. Their first kTextBytes bytes read
   // the same, a missing byte as zero: where one text has that many bytes or fewer, the other is
@@ -308,32 +312,31 @@ void SortByShortKeys(std::vector<Text>& items, std::vector<std::uint64_t>& keys,
   sorted.reserve(n);
   for (std::size_t i = 0; i < n;) {
     // Most entries begin unlike the next one: they go into the list as they are.
-    if (i + 1 == n || ((keys[i] ^ keys[i + 1]) & ~kPosition) != 0) {
-      sorted.push_back(std::move(items[static_cast<std::size_t>(keys[i] & kPosition)]));
+    if (i + 1 == n || ((key[i] ^ key[i + 1]) & ~kPosition) != 0) {
+      sorted.push_back(std::move(item[static_cast<std::size_t>(key[i] & kPosition)]));
       ++i;
       continue;
     }
     // The run of entries whose first bytes read as those of entry i, in the order of their
     // positions: their texts put them in order, and of equal texts the first stays.
     std::size_t end = i + 1;
-    while (end < n && (keys[end] | kPosition) == (keys[i] | kPosition)) ++end;
+    while (end < n && (key[end] | kPosition) == (key[i] | kPosition)) ++end;
     if (end - i > kLongestInsertedRun) {
-      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
-                keys.begin() + static_cast<std::ptrdiff_t>(end), before_in_run);
+      std::sort(key + i, key + end, before_in_run);
     } else {
       for (std::size_t j = i + 1; j < end; ++j) {
-        const std::uint64_t key = keys[j];
+        const std::uint64_t k = key[j];
         std::size_t at = j;
-        for (; at > i && order_in_run(text(key), text(keys[at - 1])) < 0; --at)
-          keys[at] = keys[at - 1];
-        keys[at] = key;
+        for (; at > i && order_in_run(text(k), text(key[at - 1])) < 0; --at)
+          key[at] = key[at - 1];
+        key[at] = k;
       }
     }
-    sorted.push_back(std::move(items[static_cast<std::size_t>(keys[i] & kPosition)]));
+    sorted.push_back(std::move(item[static_cast<std::size_t>(key[i] & kPosition)]));
     for (std::size_t j = i + 1; j < end; ++j) {
       // Equal texts lie together; the kept one was moved already.
-      if (order_in_run(sorted.back(), text(keys[j])) == 0) continue;
-      sorted.push_back(std::move(items[static_cast<std::size_t>(keys[j] & kPosition)]));
+      if (order_in_run(sorted.back(), text(key[j])) == 0) continue;
+      sorted.push_back(std::move(item[static_cast<std::size_t>(key[j] & kPosition)]));
     }
     i = end;
   }
