@@ -196,7 +196,9 @@ constexpr std::size_t kTextRoom =
 // expansion of a record's texts (where they are not expanded straight into an item). A search
 // makes a reader of its own, and the room of the reader before it is kept for it, as one spare:
 // a process allocates it once, not once a search, and only the pages it uses come into memory.
-// Nothing in the room is looked at before a read or an expansion of the reader's own fills it.
+// Nothing in the room decides anything before a read or an expansion of the reader's own fills
+// it: the scans and the expansion read bytes past a record's parts, and what the expansion makes
+// of them lands only past the texts it gives.
 constexpr std::size_t kStretchesAndSlack =
     TDictData::kWindowsHeld * TDictData::kWindowSize + byte_scan::kAlignment;
 // The texts of a record are expanded with the bytes after them read (ExpandRunPastEnd): those

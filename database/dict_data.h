@@ -268,8 +268,8 @@ class TDictData {
   std::size_t last_window_ = 0;           // the one that held the record read last
   // The bytes of the held stretches, kWindowSize from Stretch(i) on for each, in room taken on
   // the first read and given back when the reader goes (dict_data.cc); aligned, and with room
-  // after them, as the scans of a record's parts read them (byte_scan.h) and as its links are
-  // copied, a block at a time.
+  // after them, as the scans of a record's parts read them (byte_scan.h), as its links are
+  // copied, a block at a time, and as its texts are expanded (ExpandRunPastEnd).
   char* Stretch(std::size_t i) const { return stretches_ + i * kWindowSize; }
   // After the stretches and their slack, in the same room: room for the expansion of any texts
   // of a record (kMaxExpansion bytes for each of kMaxRecordSize, and kPastEndSlack), aligned
