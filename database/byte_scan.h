@@ -13,7 +13,9 @@
 // read but never decide anything. Memory that is scanned must therefore lie in allocations that
 // begin at a multiple of kAlignment and end kAlignment bytes past one (the reader's stretches
 // and expansion buffers are made so), so that the memory checkers of the sanitizer builds see
-// no read outside them.
+// no read outside them. One scan, FindFirstOfWideBlocksWithin, is for memory known to have a
+// block's bytes readable after every byte of the run (the reader's stretches), and reads them
+// without a look at where pages end.
 #pragma once
 
 #include <cstddef>
@@ -178,6 +180,31 @@ __attribute__((target("avx2"))) inline FirstOf FindFirstOfWideBlocks(const std::
     base = reinterpret_cast<const std::uint8_t*>(
         (reinterpret_cast<std::uintptr_t>(base) + kWideBlockSize) &
         ~std::uintptr_t{kWideBlockSize - 1});
+  }
+}
+// The same for a run whose memory has kWideBlockSize readable bytes from its first byte and
+// from each of its bytes on (the reader's stretches of the data file have that much slack
+// after them): blocks of 32 from the run's first byte on, with no look at where pages end.
+__attribute__((target("avx2"))) inline FirstOf FindFirstOfWideBlocksWithin(
+    const std::uint8_t* from, const std::uint8_t* end, std::uint8_t stop,
+    std::uint8_t other_stop, std::uint8_t mark) {
+  using detail::WideEqual;
+  const __m256i stops = _mm256_set1_epi8(static_cast<char>(stop));
+  const __m256i other_stops = _mm256_set1_epi8(static_cast<char>(other_stop));
+  const __m256i marks = _mm256_set1_epi8(static_cast<char>(mark));
+  std::uint32_t marked = 0;
+  for (const std::uint8_t* base = from;; base += kWideBlockSize) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base));
+    std::uint64_t found = WideEqual(bytes, stops) | WideEqual(bytes, other_stops);
+    const std::uint32_t marked_here = WideEqual(bytes, marks);
+    const std::size_t left = static_cast<std::size_t>(end - base);
+    if (left <= kWideBlockSize) found |= std::uint64_t{1} << left;
+    if (found != 0) {
+      const auto at = static_cast<unsigned>(__builtin_ctzll(found));
+      marked |= static_cast<std::uint32_t>(marked_here & ((std::uint64_t{1} << at) - 1));
+      return {base + at, marked != 0};
+    }
+    marked |= marked_here;
   }
 }
 #else

@@ -163,7 +163,9 @@ struct RecordPartsScan {
     __attribute__((target("avx2"))) byte_scan::FirstOf operator()(
         const std::uint8_t* from, const std::uint8_t* end, std::uint8_t stop,
         std::uint8_t other_stop, std::uint8_t mark) const {
-      return byte_scan::FindFirstOfWideBlocks(from, end, stop, other_stop, mark);
+      // A record lies in a stretch, which has kWideBlockSize bytes of slack after it.
+      static_assert(byte_scan::kAlignment >= byte_scan::kWideBlockSize);
+      return byte_scan::FindFirstOfWideBlocksWithin(from, end, stop, other_stop, mark);
     }
   };
   // Only where pair_scan::HasAvx2().

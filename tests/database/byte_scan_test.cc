@@ -32,6 +32,11 @@ std::vector<std::pair<const char*, Scan>> Scans() {
 }
 
 TEST(ByteScanTest, FindFirstOfAsTheScanByteByByte) {
+  // With the scan that may read 32 bytes from every byte of a run on, which the buffer has.
+  auto scans = Scans();
+#if TAVIMOR_BYTE_SCAN_WIDE_BLOCKS
+  if (pair_scan::HasAvx2()) scans.emplace_back("blocks of 32 within", &FindFirstOfWideBlocksWithin);
+#endif
   // Runs with the stops and marks before, at and after block edges, none, and bytes equal to
   // them just outside the run (which must decide nothing).
   const std::string runs[] = {
@@ -57,7 +62,7 @@ TEST(ByteScanTest, FindFirstOfAsTheScanByteByByte) {
       const std::uint8_t* from = buffer + at;
       const std::uint8_t* end = from + run.size();
       const FirstOf expected = FindFirstOfBytewise(from, end, 0xFF, 0, 0x96);
-      for (const auto& [name, scan] : Scans()) {
+      for (const auto& [name, scan] : scans) {
         const FirstOf got = scan(from, end, 0xFF, 0, 0x96);
         ASSERT_EQ(got.At - from, expected.At - from) << name << " at " << at << ": " << run;
         ASSERT_EQ(got.Marked, expected.Marked) << name << " at " << at << ": " << run;
