@@ -27,12 +27,11 @@ const std::array<unsigned char, 256>& FoldTable() {
 
 // Up to eight bytes from p (n of them), the first lowest, missing bytes as zero. Without a
 // copy of a variable length: a few fixed loads that overlap, since a sort takes this of every
-// entry and most words are short.
+// entry and most words are short. Four to eight bytes, nearly every word, take one way (two
+// loads of four, the second shifted over the first), so that the length decides no branch.
 std::uint64_t LoadUpTo8(const char* p, std::size_t n) {
   std::uint64_t bytes = 0;
-  if (n >= 8) {
-    std::memcpy(&bytes, p, 8);
-  } else if (n >= 4) {
+  if (n >= 4) {
     std::uint32_t first = 0, last = 0;  // bytes 0 to 3 and n - 4 to n - 1
     std::memcpy(&first, p, 4);
     std::memcpy(&last, p + n - 4, 4);
@@ -48,7 +47,11 @@ std::uint64_t LoadUpTo8(const char* p, std::size_t n) {
 // do (the first byte highest, missing bytes as zero).
 std::uint64_t FoldedPrefix(std::string_view s) {
   // First byte lowest (the targets are little-endian).
-  std::uint64_t bytes = LoadUpTo8(s.data(), std::min<std::size_t>(s.size(), 8));
+  // The length capped at eight by a mask rather than by std::min, which the compiler may make
+  // a branch: whether a word is longer than eight bytes differs from word to word.
+  const std::size_t size = s.size();
+  const std::size_t capped = size ^ ((size ^ 8) & (std::size_t{0} - std::size_t{size > 8}));
+  std::uint64_t bytes = LoadUpTo8(s.data(), capped);
   // The bytes are folded eight at once: a byte from 'a' to 'z' loses 0x20, as in FoldTable.
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHigh = 0x8080808080808080;

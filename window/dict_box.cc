@@ -333,7 +333,7 @@ void TDictBox::WriteDirectEntry(const std::string& direct_text, DefinitionText& 
 
 void TDictBox::WriteSenseBlocks(const DatabaseLayout& layout, std::optional<TDictData>& reader,
                                 DefinitionText& text) {
-  sense_words_.clear();
+  sense_words_used_ = 0;
   const LibraryState& lib = Library();
   try {
     for (int p = 0; p < kPosCount; ++p) {
@@ -345,10 +345,48 @@ void TDictBox::WriteSenseBlocks(const DatabaseLayout& layout, std::optional<TDic
     }
   } catch (...) {
     // The synonyms are those of the senses read, also when a damaged record ends the search.
-    AllSynonyms.AssignViews(sense_words_);
+    AssignSenseWords();
     throw;
   }
+  AssignSenseWords();
+}
+
+void TDictBox::AssignSenseWords() {
+  const std::string_view* const words = sense_word_room_.data();
+  sense_words_.assign(words, words + sense_words_used_);
   AllSynonyms.AssignViews(sense_words_);
+}
+
+namespace {
+// The views a round of AppendSenseWords copies: most senses have no more words than this
+// beside the searched one, so that one round copies them.
+constexpr std::size_t kSenseWordBlock = 4;  // as the rounds below are written
+}  // namespace
+
+void TDictBox::AppendSenseWords(const std::vector<std::string_view>& words) {
+  const std::size_t n = words.size();
+  std::size_t used = sense_words_used_;
+  if (sense_word_room_.size() < used + n + kSenseWordBlock)
+    sense_word_room_.resize(std::max<std::size_t>(2 * (used + n + kSenseWordBlock), 64));
+  // Whole rounds of views, the last one's places past the words written with the last word
+  // again (the next sense's words overwrite them), so that neither a loop over the words nor a
+  // copy of their length decides a branch by how many there are; a sense without words copies
+  // an empty view.
+  // (Chosen by a load indexed by whether there are words, not by a branch.)
+  static constexpr std::string_view kNoWord;
+  const std::string_view* const sources[2] = {&kNoWord, words.data()};
+  const std::string_view* const from = sources[n != 0];
+  const std::size_t last = n - (n != 0);
+  std::string_view* const to = sense_word_room_.data() + used;
+  std::size_t i = 0;
+  do {
+    to[i] = from[std::min(i, last)];
+    to[i + 1] = from[std::min(i + 1, last)];
+    to[i + 2] = from[std::min(i + 2, last)];
+    to[i + 3] = from[std::min(i + 3, last)];
+    i += kSenseWordBlock;
+  } while (i < n);
+  sense_words_used_ = used + n;
 }
 
 // Inline in the loop of a block's senses: most senses only lose the searched word.
@@ -369,8 +407,19 @@ inline void TDictBox::TakeSearchedWord(TDatItem& sense, int p, bool first_sense,
   found = words[k];
   // Word numbers of links are one byte; a word beyond them has no links of its own.
   sense.KeyWordNumber = k + 1 <= 255 ? static_cast<std::uint8_t>(k + 1) : 0;
-  // The words after it move up one place each, in a loop rather than a call: there are few.
-  for (std::size_t i = k + 1; i < count; ++i) words[i - 1] = words[i];
+  // The words after it move up one place each, in rounds of four whose places are held to the
+  // words (a place past the last moves the last word onto itself), so that the number of words
+  // after it, which differs from sense to sense, decides no branch unless there are more.
+  std::string_view* const at = words.data();
+  const std::size_t last = count - 1;
+  std::size_t i = k;
+  do {
+    at[std::min(i, last)] = at[std::min(i + 1, last)];
+    at[std::min(i + 1, last)] = at[std::min(i + 2, last)];
+    at[std::min(i + 2, last)] = at[std::min(i + 3, last)];
+    at[std::min(i + 3, last)] = at[std::min(i + 4, last)];
+    i += 4;
+  } while (i < last);
   words.pop_back();
 }
 
@@ -409,8 +458,7 @@ void TDictBox::WriteSenseBlock(int p, std::uint64_t section_start, bool inflect,
     s->FilterPos = static_cast<std::uint8_t>(p);
     Senses.push_back(s);
     // The item stays where it is and its words as they are now, for the rest of the search.
-    // One by one: a sense has few words, for which a range insertion costs more than its copies.
-    for (const std::string_view word : s->Words) sense_words_.push_back(word);
+    AppendSenseWords(s->Words);
   }
 }
 

@@ -248,6 +248,10 @@ class TDictBox {
                         std::string_view& found, DefinitionText& text);
   // The block's header line with its first sense, where k is the searched word's place among
   // the sense's words (their count when it is none of them), or when no sense gave one yet.
+  // A sense's words after those of the senses before, in blocks of kSenseWordBlock views.
+  void AppendSenseWords(const std::vector<std::string_view>& words);
+  // The words of the senses read, sorted into AllSynonyms.
+  void AssignSenseWords();
   void WriteHeaderOfBlock(const TDatItem& sense, std::size_t k, int p, bool first_sense,
                           std::string_view form_of, DefinitionText& text);
   // The word whose senses the slot's own senses replaced, as its first sense spells it.
@@ -325,7 +329,13 @@ class TDictBox {
   std::vector<std::unique_ptr<TDatItem>> sense_items_;
   // The words of the senses read so far, in reading order, as AllSynonyms takes them: views of
   // the words that Senses holds, so that each is copied once, into the sorted list.
+  // Gathered in sense_word_room_, of which the first sense_words_used_ places are the words and
+  // the places after them room that the copy of a sense's words writes into whole blocks at a
+  // time (AppendSenseWords); the room only grows. Copied at the end into sense_words_, which
+  // the list takes.
   std::vector<std::string_view> sense_words_;
+  std::vector<std::string_view> sense_word_room_;
+  std::size_t sense_words_used_ = 0;
   // The Words items by view number (0 to 12) and the View items by part of speech, looked up
   // once: a search sets most of them.
   std::array<ui::MenuItem*, kSynonymsViewNumber + 1> view_items_{};

@@ -139,6 +139,26 @@ TEST_F(WindowTest, EachSenseLosesTheFirstOfItsWordsWithTheSearchedKey) {
   EXPECT_EQ(box.HeadWord, "rook");
 }
 
+// However many words a sense has and wherever the searched one stands, the words after it move
+// up in their order and all of them, of every sense, reach the synonyms.
+TEST_F(WindowTest, ASenseOfManyWordsLosesOnlyTheSearchedOne) {
+  TDictBox& box = NewWindow();
+  ASSERT_TRUE(Search(box, "falcon"));
+  ASSERT_EQ(box.Senses.size(), 3u);
+  EXPECT_EQ(box.Senses[0]->KeyWordNumber, 3);
+  EXPECT_THAT(box.Senses[0]->Words, ElementsAre("hawk", "tercel", "peregrine", "merlin", "hobby",
+                                                "saker", "lanner", "kestrel"));
+  EXPECT_EQ(box.Senses[1]->KeyWordNumber, 7);
+  EXPECT_THAT(box.Senses[1]->Words,
+              ElementsAre("hunter", "raptor", "gyrfalcon", "sparrowhawk", "kite", "falconet"));
+  EXPECT_EQ(box.Senses[2]->KeyWordNumber, 1);
+  EXPECT_THAT(box.Senses[2]->Words, IsEmpty());
+  EXPECT_THAT(box.AllSynonyms.Items(),
+              ElementsAre("falconet", "gyrfalcon", "hawk", "hobby", "hunter", "kestrel", "kite",
+                          "lanner", "merlin", "peregrine", "raptor", "saker", "sparrowhawk",
+                          "tercel"));
+}
+
 TEST_F(WindowTest, ASearchReadsItsBucketOnceAndNeighbouringRecordsTogether) {
   // cat reads ten records: its six noun senses in a row, the two hypernyms that label two of
   // them (each lying before the records read so far: a read each), and its two verb senses in

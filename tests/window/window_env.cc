@@ -132,6 +132,18 @@ void BuildFixture(const std::string& directory) {
   const auto rook2 = db.AddRecord(0, {{"rook", "Rook"}, {}, "a crow"});
   db.AddEntry("ROOK", fixture::Senses('n', {rook0, rook1, rook2}));
 
+  // ---- falcon: senses of many words, the searched one among them, last, or alone ----
+  const auto falcon0 = db.AddRecord(
+      0, {{"hawk", "tercel", "falcon", "peregrine", "merlin", "hobby", "saker", "lanner", "kestrel"},
+          {},
+          "a bird of prey"});
+  const auto falcon1 = db.AddRecord(
+      0, {{"hunter", "raptor", "gyrfalcon", "sparrowhawk", "kite", "falconet", "Falcon"},
+          {},
+          "a bird hunted with"});
+  const auto falcon2 = db.AddRecord(0, {{"falcon"}, {}, "a light cannon"});
+  db.AddEntry("FALCON", fixture::Senses('n', {falcon0, falcon1, falcon2}));
+
   db.WriteTo(directory);
 }
 
