@@ -91,7 +91,8 @@ inline FirstOf FindFirstOfBlocks(const std::uint8_t* from, const std::uint8_t* e
     std::uint32_t found = (detail::Equal(bytes, stops) | detail::Equal(bytes, other_stops)) & own;
     const std::uint32_t marked_here = detail::Equal(bytes, marks) & own;
     const std::size_t left = static_cast<std::size_t>(end - base);
-    if (left <= kBlockSize) found |= std::uint32_t{1} << left;  // bit 16 at most
+    // Bit 16 at most; told without a branch, as the others are (see FindFirstOfWideBlocks).
+    found |= std::uint32_t{left <= kBlockSize} << (left <= kBlockSize ? left : 0);
     if (found != 0) {
       const unsigned at = detail::Lowest(found);
       marked |= marked_here & ((std::uint32_t{1} << at) - 1);
@@ -116,7 +117,9 @@ void ForEachEqualBlocks(const char* text, std::size_t size, char value, Found fo
   for (;;) {
     std::uint32_t equal = detail::Equal(_mm_load_si128(block), values) & own;
     const std::size_t left = static_cast<std::size_t>(end - base);
-    if (left < kBlockSize) equal &= (std::uint32_t{1} << left) - 1;
+    // The bytes past the text's end are none of its own: masked without a branch, which would
+    // go a different way from text to text.
+    equal &= (std::uint32_t{1} << (left < kBlockSize ? left : kBlockSize)) - 1;
     for (; equal != 0; equal &= equal - 1)
       found(static_cast<std::size_t>((base - text) + detail::Lowest(equal)));
     if (left <= kBlockSize) return;
@@ -141,9 +144,11 @@ __attribute__((target("avx2"), always_inline)) inline std::uint32_t WideEqual(__
 // parts) has its scans without a call each.
 //
 // The masks of a block are 32 bits, and the run's end, which counts as a stop in the block it
-// falls in, may be bit 32: the stops are held in 64 bits. The first block is the 32 bytes from
-// the run's first byte on, where they lie within its page (they nearly always do), so that a
-// run that ends within them (the words of a record, most definitions) costs one block.
+// falls in, may be bit 32: the stops are held in 64 bits. The end is added to them without a
+// branch on whether it falls in the block, which goes a different way from run to run. The
+// first block is the 32 bytes from the run's first byte on, where they lie within its page
+// (they nearly always do), so that a run that ends within them (the words of a record, most
+// definitions) costs one block.
 __attribute__((target("avx2"))) inline FirstOf FindFirstOfWideBlocks(const std::uint8_t* from,
                                                                      const std::uint8_t* end,
                                                                      std::uint8_t stop,
@@ -168,7 +173,7 @@ __attribute__((target("avx2"))) inline FirstOf FindFirstOfWideBlocks(const std::
     std::uint64_t found = (WideEqual(bytes, stops) | WideEqual(bytes, other_stops)) & own;
     const std::uint32_t marked_here = WideEqual(bytes, marks) & own;
     const std::size_t left = static_cast<std::size_t>(end - base);
-    if (left <= kWideBlockSize) found |= std::uint64_t{1} << left;
+    found |= std::uint64_t{left <= kWideBlockSize} << (left <= kWideBlockSize ? left : 0);
     if (found != 0) {
       const auto at = static_cast<unsigned>(__builtin_ctzll(found));
       marked |= static_cast<std::uint32_t>(marked_here & ((std::uint64_t{1} << at) - 1));
@@ -198,7 +203,7 @@ __attribute__((target("avx2"))) inline FirstOf FindFirstOfWideBlocksWithin(
     std::uint64_t found = WideEqual(bytes, stops) | WideEqual(bytes, other_stops);
     const std::uint32_t marked_here = WideEqual(bytes, marks);
     const std::size_t left = static_cast<std::size_t>(end - base);
-    if (left <= kWideBlockSize) found |= std::uint64_t{1} << left;
+    found |= std::uint64_t{left <= kWideBlockSize} << (left <= kWideBlockSize ? left : 0);
     if (found != 0) {
       const auto at = static_cast<unsigned>(__builtin_ctzll(found));
       marked |= static_cast<std::uint32_t>(marked_here & ((std::uint64_t{1} << at) - 1));

@@ -13,6 +13,13 @@ namespace tavimor {
 
 namespace {
 
+// The slack after the stretches: the bytes past a record at the end of the last one that the
+// scan of its parts (a block of byte_scan.h), the expansion of its texts (ExpandRunPastEnd) and
+// the copy of its links (TDatItem::LinksRoom) read.
+constexpr std::size_t kStretchSlack = 64;
+static_assert(kStretchSlack % byte_scan::kAlignment == 0);
+static_assert(kStretchSlack >= byte_scan::kWideBlockSize && kStretchSlack >= kPastEndRead);
+
 // The bit of each relation code, none for the codes past the last relation.
 constexpr std::array<std::uint16_t, 256> kRelationBit = [] {
   std::array<std::uint16_t, 256> bits{};
@@ -41,7 +48,7 @@ void TDatItem::SetLinks(std::uint8_t count, const std::uint8_t* source) {
   NoteLinkRelations(count, source);
 }
 
-inline void TDatItem::NoteLinkRelations(std::size_t count, const std::uint8_t* links) {
+inline std::uint64_t TDatItem::RelationOfLink(const std::uint8_t* link) {
   static_assert(kRelationCount * (kNotedWords + 1) <= 64);
   // Where the relations of the links of each source word lie.
   static constexpr std::array<std::uint8_t, 256> kShiftOfWord = [] {
@@ -50,22 +57,40 @@ inline void TDatItem::NoteLinkRelations(std::size_t count, const std::uint8_t* l
       shifts[word] = static_cast<std::uint8_t>(kRelationCount * std::min(word, kNotedWords));
     return shifts;
   }();
+  return std::uint64_t{kRelationBit[link[kLinkRelationAt]]}
+         << kShiftOfWord[link[kLinkSourceWordAt]];
+}
+
+inline void TDatItem::NoteLinkRelations(std::size_t count, const std::uint8_t* links) {
   std::uint64_t relations = 0;
-  for (const std::uint8_t* link = links; link != links + kLinkSize * count; link += kLinkSize) {
-    relations |= std::uint64_t{kRelationBit[link[kLinkRelationAt]]}
-                 << kShiftOfWord[link[kLinkSourceWordAt]];
-  }
+  for (const std::uint8_t* link = links; link != links + kLinkSize * count; link += kLinkSize)
+    relations |= RelationOfLink(link);
+  link_relations_ = relations;
+}
+
+inline void TDatItem::NoteLinkRelationsWithin(std::size_t count, const std::uint8_t* links) {
+  constexpr std::size_t kFirstLinks = kLinksFirstCopy / kLinkSize;
+  std::uint64_t relations = 0;
+  // Each of the first links by a mask rather than a branch: the bytes past the count are read
+  // (LinksRoom) but count for nothing.
+#pragma GCC unroll 16
+  for (std::size_t i = 0; i < kFirstLinks; ++i)
+    relations |= RelationOfLink(links + kLinkSize * i) & (std::uint64_t{0} - (i < count));
+  for (std::size_t i = kFirstLinks; i < count; ++i)
+    relations |= RelationOfLink(links + kLinkSize * i);
   link_relations_ = relations;
 }
 
 inline void TDatItem::PlaceLinks(std::size_t count, const std::uint8_t* source) {
-  // A block at a time: a copy of a length the compiler does not know costs more than the few
-  // bytes that whole blocks copy in excess.
-  for (std::size_t i = 0; i < LinksRoom(count); i += kLinkCopyBlock)
+  // The first bytes whatever the count, and those past them a block at a time: a copy of a
+  // length the compiler does not know, or a loop whose end goes a different way from sense to
+  // sense, costs more than the bytes that are copied in excess.
+  std::memcpy(text_, source, kLinksFirstCopy);
+  for (std::size_t i = kLinksFirstCopy; i < LinksRoom(count); i += kLinkCopyBlock)
     std::memcpy(text_ + i, source + i, kLinkCopyBlock);
   LinkCount = static_cast<std::uint16_t>(count);
   Links.View(reinterpret_cast<const std::uint8_t*>(text_), count);
-  NoteLinkRelations(count, source);
+  NoteLinkRelationsWithin(count, source);
 }
 
 void TDatItem::SetLinksFrom() {
@@ -163,8 +188,8 @@ struct RecordPartsScan {
     __attribute__((target("avx2"))) byte_scan::FirstOf operator()(
         const std::uint8_t* from, const std::uint8_t* end, std::uint8_t stop,
         std::uint8_t other_stop, std::uint8_t mark) const {
-      // A record lies in a stretch, which has kWideBlockSize bytes of slack after it.
-      static_assert(byte_scan::kAlignment >= byte_scan::kWideBlockSize);
+      // A record lies in a stretch, which has at least kWideBlockSize bytes of slack after it.
+      static_assert(kStretchSlack >= byte_scan::kWideBlockSize);
       return byte_scan::FindFirstOfWideBlocksWithin(from, end, stop, other_stop, mark);
     }
   };
@@ -202,10 +227,7 @@ constexpr std::size_t kTextRoom =
 // it: the scans and the expansion read bytes past a record's parts, and what the expansion makes
 // of them lands only past the texts it gives.
 constexpr std::size_t kStretchesAndSlack =
-    TDictData::kWindowsHeld * TDictData::kWindowSize + byte_scan::kAlignment;
-// The texts of a record are expanded with the bytes after them read (ExpandRunPastEnd): those
-// after a record at the end of the last stretch are the slack's.
-static_assert(byte_scan::kAlignment >= kPastEndRead);
+    TDictData::kWindowsHeld * TDictData::kWindowSize + kStretchSlack;
 constexpr std::size_t kStretchesRoom = kStretchesAndSlack + kTextRoom;
 std::atomic<char*> g_spare_room{nullptr};
 
@@ -239,7 +261,8 @@ inline bool TDictData::HeldBytes(std::size_t i, std::uint64_t position, std::siz
   bytes = std::string_view(Stretch(i) + (position - w.Start), std::min(held, room));
   FindParts(bytes, parts);
   // A stretch that ends before the record's room serves only where the record ends in it.
-  return room <= held || parts.CutIn == RecordParts::kWhole;
+  // (Both told at once: which of them holds goes a different way from record to record.)
+  return (room <= held) | (parts.CutIn == RecordParts::kWhole);
 }
 
 inline std::string_view TDictData::RecordBytes(std::uint64_t position, std::size_t read_size,
@@ -263,11 +286,15 @@ std::string_view TDictData::OtherRecordBytes(std::uint64_t position, std::size_t
                                              std::size_t read_size, RecordParts& parts) {
   const auto size = static_cast<std::uint64_t>(file_size_);
   std::string_view bytes;
-  for (std::size_t i = 0; i < windows_taken_; ++i) {
-    if (!windows_[i].Covers(position) || i == last_window_ ||
-        !HeldBytes(i, position, room, bytes, parts)) {
-      continue;
-    }
+  // The stretches that cover the position, but for the one looked at already, found all at once
+  // (one not read yet covers nothing), and then tried in order: most often none or one does.
+  std::uint32_t covering = 0;
+  for (std::size_t i = 0; i < kWindowsHeld; ++i)
+    covering |= std::uint32_t{windows_[i].Covers(position)} << i;
+  covering &= ~(std::uint32_t{1} << last_window_);
+  for (; covering != 0; covering &= covering - 1) {
+    const auto i = static_cast<std::size_t>(__builtin_ctz(covering));
+    if (!HeldBytes(i, position, room, bytes, parts)) continue;
     last_window_ = i;
     return bytes;
   }
@@ -390,9 +417,10 @@ void TDictData::AppendWords(std::uint64_t position, std::string& text, std::size
   }
   SetWords(text, words_size, item.Words);
   if (whole) {
-    // The bytes after the links, up to a whole block, are the stretch's (a record's, or the
-    // slack after the stretches).
-    static_assert(TDatItem::kLinkCopyBlock <= byte_scan::kAlignment);
+    // The bytes after the links, up to LinksRoom, are the stretch's (a record's, or the slack
+    // after the stretches).
+    static_assert(TDatItem::kLinksFirstCopy <= kStretchSlack &&
+                  TDatItem::kLinkCopyBlock <= kStretchSlack);
     item.PlaceLinks(parts.LinkCount,
                     reinterpret_cast<const std::uint8_t*>(record.data()) + parts.WordsEnd + 2);
   } else {

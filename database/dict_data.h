@@ -129,10 +129,21 @@ class TDatItem {
   // SetLinksFrom then takes the flags of most senses from it rather than from the links, which
   // by then have left the processor's nearest cache.
   void NoteLinkRelations(std::size_t count, const std::uint8_t* links);
-  // The room the links take at the start of the text: whole blocks of the copy.
-  static constexpr std::size_t kLinkCopyBlock = 16;
+  // The same where LinksRoom(count) bytes may be read at links (PlaceLinks' source): the links
+  // that kLinksFirstCopy holds are looked at all, those past count counting for nothing, so
+  // that only a sense with more links takes a loop.
+  void NoteLinkRelationsWithin(std::size_t count, const std::uint8_t* links);
+  // The relations of the link at link, in the field of its source word (link_relations_).
+  static std::uint64_t RelationOfLink(const std::uint8_t* link);
+  // The room the links take at the start of the text: kLinksFirstCopy bytes, which hold the
+  // links of most senses and are copied whatever their count, and then whole blocks of the
+  // copy. (Multiples of the blocks of byte_scan.h, so that the words after them are aligned.)
+  static constexpr std::size_t kLinksFirstCopy = 64;
+  static constexpr std::size_t kLinkCopyBlock = 32;
   static constexpr std::size_t LinksRoom(std::size_t count) {
-    return (kLinkSize * count + kLinkCopyBlock - 1) / kLinkCopyBlock * kLinkCopyBlock;
+    const std::size_t blocks =
+        (kLinkSize * count + kLinkCopyBlock - 1) / kLinkCopyBlock * kLinkCopyBlock;
+    return blocks > kLinksFirstCopy ? blocks : kLinksFirstCopy;
   }
 
   std::unique_ptr<char[]> room_;  // the allocation, text_ aligned within it

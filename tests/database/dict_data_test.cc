@@ -411,6 +411,39 @@ TEST(TDatItemTest, SetLinksFromFlagsTheLinksOfTheKeyWord) {
   EXPECT_EQ(none.RelationMask(), 0u);
 }
 
+TEST(ReadItemTest, RelationsComeFromTheRecordsLinksAlone) {
+  // A record's links of each count around those the reader notes without a loop (nine), with
+  // bytes after them (the definition, the next record) that would read as links of relation 2
+  // from word 2, or of relation 3 from word 3, if they were taken for links.
+  for (const std::size_t count : {0u, 1u, 8u, 9u, 10u, 23u}) {
+    std::string bytes = "a b c\0"s + static_cast<char>(count);
+    std::uint32_t of_whole = 0;
+    std::uint32_t of_word[4] = {};
+    for (std::size_t k = 0; k < count; ++k) {
+      const auto relation =
+          static_cast<std::uint8_t>(k % 2 == 0 ? int{kHypernym} : kHyponym + int(k % 5));
+      const auto word = static_cast<std::uint8_t>(k % 4);
+      bytes += std::string{static_cast<char>(relation), 1, 0, 0, 'n', static_cast<char>(word), 0};
+      (word == 0 ? of_whole : of_word[word]) |= std::uint32_t{1} << relation;
+    }
+    bytes += std::string(70, '\x02') + '\xFF';
+    SCOPED_TRACE(std::to_string(count) + " links");
+    TDictData data(FileStream::FromBytes(bytes + std::string(100, '\x03')));
+    TDatItem item;
+    // Into a new item, into one read into before, and straight into its room.
+    for (int read = 0; read < 3; ++read) {
+      data.ReadItemInto(0, item);
+      ASSERT_EQ(item.LinkCount, count);
+      for (std::uint8_t key_word = 1; key_word <= 3; ++key_word) {
+        item.HasRelation.fill(false);
+        item.KeyWordNumber = key_word;
+        item.SetLinksFrom();
+        EXPECT_EQ(item.RelationMask(), of_whole | of_word[key_word]) << "key word " << int{key_word};
+      }
+    }
+  }
+}
+
 TEST(RelationFromCaptionTest, CaptionsToCodes) {
   EXPECT_EQ(RelationFromCaption("H&yponyms"), kHyponym);
   EXPECT_EQ(RelationFromCaption("S&imilar"), kSimilar);
