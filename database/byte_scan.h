@@ -13,9 +13,9 @@
 // read but never decide anything. Memory that is scanned must therefore lie in allocations that
 // begin at a multiple of kAlignment and end kAlignment bytes past one (the reader's stretches
 // and expansion buffers are made so), so that the memory checkers of the sanitizer builds see
-// no read outside them. One scan, FindFirstOfWideBlocksWithin, is for memory known to have a
-// block's bytes readable after every byte of the run (the reader's stretches), and reads them
-// without a look at where pages end.
+// no read outside them. One scan, FindFirstOfWideBlocksWithin, is for memory known to have
+// two blocks' bytes readable after every byte of the run (the reader's stretches), and reads
+// them without a look at where pages end.
 #pragma once
 
 #include <cstddef>
@@ -187,9 +187,13 @@ __attribute__((target("avx2"))) inline FirstOf FindFirstOfWideBlocks(const std::
         ~std::uintptr_t{kWideBlockSize - 1});
   }
 }
-// The same for a run whose memory has kWideBlockSize readable bytes from its first byte and
+// The same for a run whose memory has kWithinRead readable bytes from its first byte and
 // from each of its bytes on (the reader's stretches of the data file have that much slack
-// after them): blocks of 32 from the run's first byte on, with no look at where pages end.
+// after them): two blocks of 32 a round from the run's first byte on, with no look at where
+// pages end, so that a run of up to 63 bytes (the words of a record, most definitions) ends in
+// the first round and the loop's end goes the same way from record to record. The run's end
+// counts as a stop in the round it falls in, as bit 0 of the next where it is the round's end.
+inline constexpr std::size_t kWithinRead = 2 * kWideBlockSize;
 __attribute__((target("avx2"))) inline FirstOf FindFirstOfWideBlocksWithin(
     const std::uint8_t* from, const std::uint8_t* end, std::uint8_t stop,
     std::uint8_t other_stop, std::uint8_t mark) {
@@ -197,16 +201,21 @@ __attribute__((target("avx2"))) inline FirstOf FindFirstOfWideBlocksWithin(
   const __m256i stops = _mm256_set1_epi8(static_cast<char>(stop));
   const __m256i other_stops = _mm256_set1_epi8(static_cast<char>(other_stop));
   const __m256i marks = _mm256_set1_epi8(static_cast<char>(mark));
-  std::uint32_t marked = 0;
-  for (const std::uint8_t* base = from;; base += kWideBlockSize) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base));
-    std::uint64_t found = WideEqual(bytes, stops) | WideEqual(bytes, other_stops);
-    const std::uint32_t marked_here = WideEqual(bytes, marks);
+  std::uint64_t marked = 0;
+  for (const std::uint8_t* base = from;; base += kWithinRead) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base));
+    const __m256i high =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + kWideBlockSize));
+    std::uint64_t found = (WideEqual(low, stops) | WideEqual(low, other_stops)) |
+                          std::uint64_t{WideEqual(high, stops) | WideEqual(high, other_stops)}
+                              << 32;
+    const std::uint64_t marked_here =
+        WideEqual(low, marks) | std::uint64_t{WideEqual(high, marks)} << 32;
     const std::size_t left = static_cast<std::size_t>(end - base);
-    found |= std::uint64_t{left <= kWideBlockSize} << (left <= kWideBlockSize ? left : 0);
+    found |= std::uint64_t{left < kWithinRead} << (left < kWithinRead ? left : 0);
     if (found != 0) {
       const auto at = static_cast<unsigned>(__builtin_ctzll(found));
-      marked |= static_cast<std::uint32_t>(marked_here & ((std::uint64_t{1} << at) - 1));
+      marked |= marked_here & ((std::uint64_t{1} << at) - 1);
       return {base + at, marked != 0};
     }
     marked |= marked_here;

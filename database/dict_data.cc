@@ -188,8 +188,8 @@ struct RecordPartsScan {
     __attribute__((target("avx2"))) byte_scan::FirstOf operator()(
         const std::uint8_t* from, const std::uint8_t* end, std::uint8_t stop,
         std::uint8_t other_stop, std::uint8_t mark) const {
-      // A record lies in a stretch, which has at least kWideBlockSize bytes of slack after it.
-      static_assert(kStretchSlack >= byte_scan::kWideBlockSize);
+      // A record lies in a stretch, which has at least kWithinRead bytes of slack after it.
+      static_assert(kStretchSlack >= byte_scan::kWithinRead);
       return byte_scan::FindFirstOfWideBlocksWithin(from, end, stop, other_stop, mark);
     }
   };

@@ -32,7 +32,7 @@ std::vector<std::pair<const char*, Scan>> Scans() {
 }
 
 TEST(ByteScanTest, FindFirstOfAsTheScanByteByByte) {
-  // With the scan that may read 32 bytes from every byte of a run on, which the buffer has.
+  // With the scan that may read 64 bytes from every byte of a run on, which the buffer has.
   auto scans = Scans();
 #if TAVIMOR_BYTE_SCAN_WIDE_BLOCKS
   if (pair_scan::HasAvx2()) scans.emplace_back("blocks of 32 within", &FindFirstOfWideBlocksWithin);
@@ -51,6 +51,10 @@ TEST(ByteScanTest, FindFirstOfAsTheScanByteByByte) {
       std::string(70, 'x') + "\xFF",
       std::string(33, 'x') + '\0' + std::string(20, '\x96'),
       std::string(100, 'x'),
+      std::string(62, 'x') + '\0',
+      std::string(63, 'x') + "\x96",
+      std::string(64, 'x'),
+      std::string(65, 'x'),
   };
   alignas(64) std::uint8_t buffer[256 + 64];
   for (const std::string& run : runs) {
