@@ -122,7 +122,8 @@ TEST(ReadItemTest, LongRecordsAreReadWhole) {
         bytes += text + '\xFF';
         if (bytes.size() > kMaxRecordSize) continue;
         SCOPED_TRACE("record of " + std::to_string(bytes.size()) + " bytes");
-        const auto item = ReadOne(bytes, 7, "x\0\0y\xFF" + std::string(2000, 'z'));
+        // Another record's bytes (its NULs too) and then more after it.
+        const auto item = ReadOne(bytes, 7, std::string("x\0\0y\xFF", 5).append(2000, 'z'));
         EXPECT_EQ(WordStrings(*item), std::vector<std::string>{word});
         EXPECT_EQ(item->LinkCount, links);
         EXPECT_EQ(item->Gloss, text);
