@@ -127,6 +127,15 @@ inline char* PutPiece(const ExpansionTable<kSlot>& table, std::size_t b, char* t
   return to + size;
 }
 
+// The pieces of the eight bytes from `from` on, one after the other from to: a whole round of
+// the expansions below, whose loop's own work is then shared by eight bytes.
+template <std::size_t kSlot>
+[[gnu::always_inline]] inline char* PutRound(const ExpansionTable<kSlot>& table,
+                                             const std::uint8_t* from, char* to) {
+  for (int i = 0; i < 8; ++i) to = PutPiece(table, from[i], to);
+  return to;
+}
+
 // Inlined into each kind's expansion: a search expands a few dozen short texts, and a call of
 // its own cost each of them about a tenth of its work.
 template <std::size_t kSlot>
@@ -138,14 +147,7 @@ template <std::size_t kSlot>
   // of them, rather than a loop whose end goes a different way from text to text.
   const std::uint8_t* const rounds_end = from + ((end - from) & ~std::ptrdiff_t{7});
   for (; from != rounds_end; from += 8) {
-    to = PutPiece(table, from[0], to);
-    to = PutPiece(table, from[1], to);
-    to = PutPiece(table, from[2], to);
-    to = PutPiece(table, from[3], to);
-    to = PutPiece(table, from[4], to);
-    to = PutPiece(table, from[5], to);
-    to = PutPiece(table, from[6], to);
-    to = PutPiece(table, from[7], to);
+    to = PutRound(table, from, to);
   }
   const std::uint8_t* const last = end - 1;  // the byte left last is last[0], before it last[-1]
   switch (end - from) {
@@ -187,14 +189,7 @@ template <std::size_t kSlot>
   if (from == end) return to;
   const std::uint8_t* const last_round = from + ((end - from - 1) & ~std::ptrdiff_t{7});
   for (; from != last_round; from += 8) {
-    to = PutPiece(table, from[0], to);
-    to = PutPiece(table, from[1], to);
-    to = PutPiece(table, from[2], to);
-    to = PutPiece(table, from[3], to);
-    to = PutPiece(table, from[4], to);
-    to = PutPiece(table, from[5], to);
-    to = PutPiece(table, from[6], to);
-    to = PutPiece(table, from[7], to);
+    to = PutRound(table, from, to);
   }
   char* ends[8];
   ends[0] = to = PutPiece(table, from[0], to);

@@ -14,20 +14,20 @@ namespace ui {
 // a list or of a line (words, captions, names) are 16 bytes or shorter, which take two
 // overlapping moves of one size here rather than a call.
 inline void CopyText(char* to, const char* from, std::size_t n) {
+  // The first and the last sizeof(bytes) bytes, both read before either is written.
+  const auto copy_ends = [to, from, n](auto bytes) {
+    decltype(bytes) first, last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + n - sizeof last, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + n - sizeof last, &last, sizeof last);
+  };
   if (n > 16) {
     std::memcpy(to, from, n);
   } else if (n >= 8) {
-    std::uint64_t first, last;
-    std::memcpy(&first, from, 8);
-    std::memcpy(&last, from + n - 8, 8);
-    std::memcpy(to, &first, 8);
-    std::memcpy(to + n - 8, &last, 8);
+    copy_ends(std::uint64_t{});
   } else if (n >= 4) {
-    std::uint32_t first, last;
-    std::memcpy(&first, from, 4);
-    std::memcpy(&last, from + n - 4, 4);
-    std::memcpy(to, &first, 4);
-    std::memcpy(to + n - 4, &last, 4);
+    copy_ends(std::uint32_t{});
   } else if (n > 0) {
     to[0] = from[0];
     to[n / 2] = from[n / 2];
